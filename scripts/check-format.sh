@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Fails when a C++ file does not follow .clang-format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mapfile -t files < <(git ls-files '*.h' '*.cpp')
+((${#files[@]} == 0)) && exit 0
+clang-format --dry-run --Werror "${files[@]}"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, and
+# nothing when they are all there already.
+set -euo pipefail
+
+packages=(
+    build-essential cmake clang-format
+    qt6-base-dev            # Qt 6 Core, Widgets and Test
+    xvfb xauth xdotool      # real windows for the end-to-end test
+    imagemagick             # screenshots (import, convert)
+    strace                  # fault injection in the reliability tests
+    fonts-dejavu-core       # Cyrillic glyphs under Xvfb
+    util-linux              # setpriv, mount
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

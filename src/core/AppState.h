@@ -1,0 +1,43 @@
+// AppState: the process-wide state of the program, one instance.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+namespace tallyfold {
+
+struct RunOptions
+{
+    std::int16_t PlayInside = 0;   // playlist inside the book folder
+    std::int16_t DeleteSource = 0; // move instead of copy
+    std::int16_t HighPriority = 0; // raise the process priority while a run works
+};
+
+struct AppState
+{
+    QString AppDir; // ends with '/'
+    QString IniPath;
+    QString ResultDir; // ends with '/'
+    QString SourceDir; // ends with '/'
+
+    // Bare names as ListFiles leaves them: the names, then one empty entry.
+    QStringList SourceFiles;
+    std::int32_t FileCount = 0;
+
+    // Entry k-1 belongs to file k; rebuilt by PlanTargets for every run.
+    QStringList TargetNames;
+    QVector<std::int32_t> PercentTable;
+    QVector<std::int32_t> BarTable;
+
+    RunOptions Options;
+    std::array<QString, 3> StdExtensions;
+    std::int16_t MessageResult = 0;
+};
+
+// The program's one instance.
+AppState& TheAppState();
+
+} // namespace tallyfold

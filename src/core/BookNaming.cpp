@@ -1,0 +1,104 @@
+#include "core/BookNaming.h"
+
+#include "services/FuncExclussionSimbols.h"
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+int DecimalWidth(std::int32_t value)
+{
+    return int(QString::number(value).size());
+}
+
+bool IsPlainDecimal(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar ch : text) {
+        if (ch < u'0' || ch > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void PlanTargets(AppState& state, const QString& digitCount, const QString& extension)
+{
+    const std::int32_t count = state.FileCount;
+    const int digits = digitCount.toInt();
+    state.TargetNames.clear();
+    state.PercentTable.clear();
+    state.BarTable.clear();
+    for (std::int32_t k = 1; k <= count; ++k) {
+        state.TargetNames.append(QString::number(k).rightJustified(digits, u'0') + u'.' +
+                                 extension);
+        state.PercentTable.append(std::int32_t((100.0 / count) * k + 0.5));
+        state.BarTable.append(std::int32_t(k * (double(kBarFullWidth) / count) + 0.5));
+    }
+    if (count > 0) {
+        state.PercentTable.last() = 100;
+        state.BarTable.last() = kBarFullWidth;
+    }
+}
+
+QString PlaylistName(const QString& bookName)
+{
+    const qsizetype zeros = qMax<qsizetype>(0, 7 - bookName.size());
+    return bookName.left(4).toUpper() + u'_' + QString(zeros, u'0') + bookName.mid(4) + u".m3u"_s;
+}
+
+BookNameVerdict CheckBookName(const QString& bookName)
+{
+    if (const QString ch = FindForbiddenChar(bookName); !ch.isEmpty())
+        return {BookNameVerdict::ForbiddenChar, ch};
+    if (bookName.size() < kMinBookNameLength)
+        return {BookNameVerdict::TooShort, {}};
+    return {};
+}
+
+bool CheckDigitCount(const QString& digitCount, std::int32_t fileCount)
+{
+    if (digitCount.size() != 1)
+        return false;
+    const char16_t code = digitCount.at(0).unicode();
+    return code >= u'0' + DecimalWidth(fileCount) && code <= u'0' + kMaxDigitCount;
+}
+
+std::optional<QString> StepDigitCount(const QString& digitCount, StepKey key, bool modifierHeld,
+                                      std::int32_t fileCount)
+{
+    bool isNumber = false;
+    const int value = digitCount.toInt(&isNumber);
+    if (modifierHeld || !isNumber)
+        return std::nullopt;
+    if (key == StepKey::Up && value < kMaxDigitCount)
+        return QString::number(value + 1);
+    if (key == StepKey::Down && value > DecimalWidth(fileCount))
+        return QString::number(value - 1);
+    return std::nullopt;
+}
+
+QString ProposedBookName(std::int16_t bookCounter)
+{
+    return u"Book"_s + QString::number(bookCounter);
+}
+
+std::int16_t NextBookCounter(const QString& bookName, std::int16_t current)
+{
+    const QString number = bookName.mid(4);
+    if (!IsPlainDecimal(number))
+        return current;
+    bool fits = false;
+    const qlonglong value = number.toLongLong(&fits);
+    if (!fits || value + 1 > std::numeric_limits<std::int16_t>::max())
+        return current;
+    return std::int16_t(value + 1);
+}
+
+} // namespace tallyfold

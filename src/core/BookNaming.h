@@ -1,0 +1,58 @@
+// The rules that turn a book's parameters into names and numbers.
+#pragma once
+
+#include "core/AppState.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace tallyfold {
+
+inline constexpr int kMaxDigitCount = 8;
+inline constexpr int kBarFullWidth = 500;
+inline constexpr int kMinBookNameLength = 5;
+
+// Fills TargetNames ("0001.gkf" …), PercentTable and BarTable for
+// state.FileCount files; the last entries are exactly 100 and 500.
+void PlanTargets(AppState& state, const QString& digitCount, const QString& extension);
+
+// "Book12" -> "BOOK_012.m3u".
+QString PlaylistName(const QString& bookName);
+
+struct BookNameVerdict
+{
+    enum Kind
+    {
+        Valid,
+        ForbiddenChar,
+        TooShort
+    };
+    Kind kind = Valid;
+    QString character; // the forbidden character, for ForbiddenChar
+};
+
+BookNameVerdict CheckBookName(const QString& bookName);
+
+// One character, a digit from the number of decimal digits of fileCount to 8.
+bool CheckDigitCount(const QString& digitCount, std::int32_t fileCount);
+
+enum class StepKey
+{
+    Up,
+    Down
+};
+
+// The digit count after Up or Down, or nullopt when it does not change (a
+// modifier held, a bound reached, a text that is not a number).
+std::optional<QString> StepDigitCount(const QString& digitCount, StepKey key, bool modifierHeld,
+                                      std::int32_t fileCount);
+
+// "Book" followed by the counter.
+QString ProposedBookName(std::int16_t bookCounter);
+
+// The number behind the first four characters of bookName plus one; current
+// when that part is no plain decimal number or the result exceeds 16 bits.
+std::int16_t NextBookCounter(const QString& bookName, std::int16_t current);
+
+} // namespace tallyfold

@@ -1,0 +1,46 @@
+#include "core/Playlist.h"
+
+#include "core/BookNaming.h"
+#include "services/FileError.h"
+#include "services/OpinSaving.h"
+#include "services/PathForm.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+bool Inside(const AppState& state)
+{
+    return state.Options.PlayInside == 1;
+}
+
+} // namespace
+
+QString PlaylistText(const AppState& state, const QString& bookName)
+{
+    // The player reads entries with the Windows separator, whatever wrote them.
+    const QString prefix = Inside(state) ? QString() : bookName + u'\\';
+    QString text = u"#EXTM3U"_s;
+    for (const QString& target : state.TargetNames)
+        text += u"\r\n"_s + prefix + target;
+    return text;
+}
+
+QString PlaylistPath(const AppState& state, const QString& bookName)
+{
+    const QString folder = Inside(state) ? JoinPath(state.ResultDir, bookName) : state.ResultDir;
+    return JoinPath(folder, PlaylistName(bookName));
+}
+
+void WritePlaylist(const AppState& state, const QString& bookName)
+{
+    try {
+        WriteTextFile(PlaylistPath(state, bookName), PlaylistText(state, bookName));
+    } catch (const FileError&) {
+        // A missing playlist must not stop the run from reporting its files.
+    }
+}
+
+} // namespace tallyfold

@@ -1,0 +1,17 @@
+#include "services/AllCorrector.h"
+
+#include "services/PathForm.h"
+
+#include <QCoreApplication>
+
+namespace tallyfold {
+
+QString AppFolder()
+{
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith(kPathSeparator))
+        folder += kPathSeparator;
+    return folder;
+}
+
+} // namespace tallyfold

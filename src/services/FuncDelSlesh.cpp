@@ -1,0 +1,20 @@
+#include "services/FuncDelSlesh.h"
+
+#include "services/PathForm.h"
+
+#include <QStringList>
+
+namespace tallyfold {
+
+QString ParentFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QStringList pieces = path.split(kPathSeparator);
+    QString parent;
+    for (qsizetype i = 0; i + 2 < pieces.size(); ++i)
+        parent += pieces.at(i) + kPathSeparator;
+    return parent;
+}
+
+} // namespace tallyfold

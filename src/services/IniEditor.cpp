@@ -1,0 +1,73 @@
+#include "services/IniEditor.h"
+
+#include "Version.h"
+#include "services/ProfileFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+QString& SettingsFileSlot()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString IniRead(const QString& file, const QString& section, const QString& key)
+{
+    const std::optional<QString> value = ReadProfileString(file, section, key);
+    if (!value)
+        return u"0"_s;
+    return value->left(kIniValueLimit);
+}
+
+void IniWrite(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    WriteProfileString(file, section, key, value);
+}
+
+void SaveSetting(const QString& section, const QString& key, const QString& value)
+{
+    IniWrite(SettingsFile(), section, key, value);
+}
+
+void WriteFirstRunDefaults(const QString& folder)
+{
+    const QString general = u"General"_s;
+    SaveSetting(general, u"book"_s, folder);
+    SaveSetting(general, u"rezult"_s, folder);
+    SaveSetting(general, u"fold"_s, u"0"_s);
+    SaveSetting(general, u"orig"_s, u"0"_s);
+    SaveSetting(general, u"play"_s, u"0"_s);
+    SaveSetting(general, u"prior"_s, u"0"_s);
+}
+
+QString ResolveIniPath(const QString& appDir)
+{
+    const QString fileName = QStringLiteral(TALLYFOLD_PRODUCT ".ini");
+    const QString beside = appDir + fileName;
+    if (QFileInfo::exists(beside) || QFileInfo(appDir).isWritable())
+        return beside;
+    // An installed program's folder is read-only.
+    return QDir::homePath() + u"/.config/"_s + QStringLiteral(TALLYFOLD_PRODUCT) + u'/' + fileName;
+}
+
+void SetSettingsFile(const QString& iniPath)
+{
+    SettingsFileSlot() = iniPath;
+}
+
+QString SettingsFile()
+{
+    return SettingsFileSlot();
+}
+
+} // namespace tallyfold

@@ -1,0 +1,33 @@
+// IniRead, IniWrite, SaveSetting and WriteFirstRunDefaults: the settings file.
+#pragma once
+
+#include <QString>
+
+namespace tallyfold {
+
+inline constexpr int kIniValueLimit = 254;
+
+// The value of key, "0" when the file or the key is missing, the empty text for
+// an empty value, at most 254 characters.
+QString IniRead(const QString& file, const QString& section, const QString& key);
+
+// Writes one key; failures are not reported (a value holding a line break is
+// never written).
+void IniWrite(const QString& file, const QString& section, const QString& key,
+              const QString& value);
+
+// IniWrite on the settings file of the program.
+void SaveSetting(const QString& section, const QString& key, const QString& value);
+
+// The six keys of a first run: book, rezult, fold, orig, play, prior.
+void WriteFirstRunDefaults(const QString& folder);
+
+// Where the settings file lives: appDir + "Tallyfold.ini" when that file
+// exists or appDir is writable, else ~/.config/Tallyfold/Tallyfold.ini.
+QString ResolveIniPath(const QString& appDir);
+
+// The settings file SaveSetting writes to; set once at start-up.
+void SetSettingsFile(const QString& iniPath);
+QString SettingsFile();
+
+} // namespace tallyfold

@@ -1,0 +1,19 @@
+#include "services/ModuleAllFolder.h"
+
+#include "services/PathForm.h"
+
+#include <QFileInfo>
+
+namespace tallyfold {
+
+bool FolderExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (path.endsWith(kPathSeparator))
+        return QFileInfo(path).isDir();
+    const QFileInfo entry(path);
+    return entry.exists() && !entry.fileName().startsWith(u'.');
+}
+
+} // namespace tallyfold

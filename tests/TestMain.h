@@ -1,0 +1,52 @@
+// Runs every Qt Test class of one test executable.
+//
+// Each test file registers its class with TALLYFOLD_TEST(Class). Set
+// TALLYFOLD_TEST_CLASS=Class to run one class; the remaining arguments go to
+// Qt Test as usual (for example a test function name, or -v2).
+#pragma once
+
+#include <QByteArray>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tallyfold::test {
+
+struct Suite
+{
+    const char* name;
+    std::function<std::unique_ptr<QObject>()> make;
+};
+
+inline std::vector<Suite>& Suites()
+{
+    static std::vector<Suite> suites;
+    return suites;
+}
+
+inline bool Register(const char* name, std::function<std::unique_ptr<QObject>()> make)
+{
+    Suites().push_back({name, std::move(make)});
+    return true;
+}
+
+template <typename App> int RunAll(int argc, char** argv)
+{
+    App app(argc, argv);
+    const QByteArray only = qgetenv("TALLYFOLD_TEST_CLASS");
+    int failed = 0;
+    for (const Suite& suite : Suites()) {
+        if (!only.isEmpty() && only != suite.name)
+            continue;
+        const std::unique_ptr<QObject> object = suite.make();
+        failed += QTest::qExec(object.get(), argc, argv) != 0 ? 1 : 0;
+    }
+    return failed;
+}
+
+} // namespace tallyfold::test
+
+#define TALLYFOLD_TEST(Class)                                                                      \
+    static const bool registered##Class =                                                          \
+        ::tallyfold::test::Register(#Class, [] { return std::make_unique<Class>(); });

@@ -1,0 +1,75 @@
+// ListFiles: which files, in which order, in which list shape.
+#include "TestMain.h"
+#include "services/FileError.h"
+#include "services/PathForm.h"
+#include "services/SubScanDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+namespace {
+
+void Touch(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+class ListFilesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void naturalOrderAndFilter()
+    {
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        for (const QString& name : {u"10.mp3"_s, u"2.mp3"_s, u"B.MP3"_s, u"a.mp3"_s, u"1.mp3"_s,
+                                    u".hidden.mp3"_s, u"cover.jpg"_s, u"track.mp3.txt"_s})
+            Touch(root + name);
+        QVERIFY(QDir(root).mkdir(u"folder.mp3"_s));
+        QVERIFY(QFile::link(root + u"a.mp3"_s, root + u"link.mp3"_s));
+        QVERIFY(QFile::link(root + u"gone"_s, root + u"dangling.mp3"_s));
+
+        QStringList files{u"old entry"_s};
+        ListFiles(root, files, u"*.mp3"_s);
+        QCOMPARE(files, (QStringList{u"1.mp3"_s, u"2.mp3"_s, u"10.mp3"_s, u"a.mp3"_s, u"B.MP3"_s,
+                                     u"link.mp3"_s, QString()}));
+    }
+
+    void tiesAreBrokenByTheRawName()
+    {
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        Touch(root + u"Track.mp3"_s);
+        Touch(root + u"track.mp3"_s);
+        QStringList files;
+        ListFiles(root, files, u"*.mp3"_s);
+        QCOMPARE(files, (QStringList{u"Track.mp3"_s, u"track.mp3"_s, QString()}));
+    }
+
+    void noMatchGivesTwoEmptyEntries()
+    {
+        QTemporaryDir dir;
+        Touch(dir.filePath(u"readme.txt"_s));
+        QStringList files{u"a"_s, u"b"_s, u"c"_s};
+        ListFiles(WithTrailingSeparator(dir.path()), files, u"*.mp3"_s);
+        QCOMPARE(files, (QStringList{QString(), QString()}));
+        QCOMPARE(files.size() - 1, 1);
+    }
+
+    void unreadableFolderThrowsAndKeepsTheList()
+    {
+        QStringList files{u"kept.mp3"_s, QString()};
+        QVERIFY_THROWS_EXCEPTION(FileError, ListFiles(u"/no/such/folder/"_s, files, u"*.mp3"_s));
+        QCOMPARE(files, (QStringList{u"kept.mp3"_s, QString()}));
+    }
+};
+
+TALLYFOLD_TEST(ListFilesTest)
+#include "tst_ListFiles.moc"

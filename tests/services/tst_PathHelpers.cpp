@@ -1,0 +1,101 @@
+// ParentFolder, FindForbiddenChar, FolderExists, IsRootedPath, JoinPath, AppFolder.
+#include "TestMain.h"
+#include "services/AllCorrector.h"
+#include "services/FuncDelSlesh.h"
+#include "services/FuncExclussionSimbols.h"
+#include "services/ModuleAllFolder.h"
+#include "services/PathForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+class PathHelpersTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parentFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("folder") << u"/books/audio/"_s << u"/books/"_s;
+        QTest::newRow("top folder") << u"/books/"_s << u"/"_s;
+        QTest::newRow("root") << u"/"_s << QString();
+        QTest::newRow("root as the picker passes it") << u"//"_s << u"/"_s;
+        QTest::newRow("no trailing slash drops two levels") << u"/books/audio"_s << u"/"_s;
+        QTest::newRow("top without slash") << u"books/x"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("cyrillic") << u"/книги/сказки/"_s << u"/книги/"_s;
+    }
+
+    void parentFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, parent);
+        QCOMPARE(ParentFolder(path), parent);
+    }
+
+    void forbiddenChar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("colon") << u"Bo:ok1"_s << u":"_s;
+        QTest::newRow("first by position") << u"a?b*c"_s << u"?"_s;
+        QTest::newRow("none") << u"Сказки 2"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("control characters pass") << u"a\tb."_s << QString();
+        const QString all = u"*\\|<>:\"?/"_s;
+        for (const QChar ch : all)
+            QTest::addRow("only %c", ch.toLatin1()) << (u"name"_s + ch) << QString(ch);
+    }
+
+    void forbiddenChar()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        QCOMPARE(FindForbiddenChar(text), found);
+    }
+
+    void folderExists()
+    {
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        QVERIFY(QDir(root).mkdir(u"sub"_s));
+        QFile file(root + u"file.mp3"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QVERIFY(FolderExists(root + u"sub/"_s));
+        QVERIFY(FolderExists(root + u"sub"_s));
+        QVERIFY(FolderExists(root + u"file.mp3"_s)); // a file without '/' counts
+        QVERIFY(!FolderExists(root + u"file.mp3/"_s));
+        QVERIFY(!FolderExists(root + u"missing/deeper/"_s));
+        QVERIFY(!FolderExists(QString()));
+    }
+
+    void rootedPathsAndJoins()
+    {
+        QVERIFY(IsRootedPath(u"/"_s));
+        QVERIFY(IsRootedPath(u"/home/u/"_s));
+        QVERIFY(!IsRootedPath(u"books/"_s));
+        QVERIFY(!IsRootedPath(QString()));
+        QCOMPARE(JoinPath(u"/a"_s, u"b"_s), u"/a/b"_s);
+        QCOMPARE(JoinPath(u"/a/"_s, u"b"_s), u"/a/b"_s);
+        QCOMPARE(JoinPath(u"/"_s, u"b"_s), u"/b"_s);
+        QCOMPARE(JoinPath(u"//"_s, u"b"_s), u"/b"_s);
+    }
+
+    void appFolderEndsWithSeparator()
+    {
+        const QString folder = AppFolder();
+        QVERIFY(folder.endsWith(u'/'));
+        QVERIFY(!folder.endsWith(u"//"_s));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+};
+
+TALLYFOLD_TEST(PathHelpersTest)
+#include "tst_PathHelpers.moc"

@@ -1,0 +1,123 @@
+// The settings file: IniRead, IniWrite, WriteFirstRunDefaults, its location.
+#include "TestMain.h"
+#include "services/IniEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QString kGeneral = u"General"_s;
+
+} // namespace
+
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString ini_;
+
+private slots:
+    void init()
+    {
+        ini_ = dir_.filePath(u"Tallyfold.ini"_s);
+        QFile::remove(ini_);
+        SetSettingsFile(ini_);
+    }
+
+    void firstRunDefaultsInOrder()
+    {
+        WriteFirstRunDefaults(u"/home/u/Книги/"_s);
+        QCOMPARE(ReadBytes(ini_),
+                 QByteArray("[General]\r\n"
+                            "book=/home/u/\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8/\r\n"
+                            "rezult=/home/u/\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8/\r\n"
+                            "fold=0\r\n"
+                            "orig=0\r\n"
+                            "play=0\r\n"
+                            "prior=0\r\n"));
+        QCOMPARE(IniRead(ini_, kGeneral, u"rezult"_s), u"/home/u/Книги/"_s);
+    }
+
+    void rewriteKeepsPlaceAndOtherLines()
+    {
+        WriteBytes(ini_, "; kept comment\r\n[general]\r\nbook=/a/\r\nPLAY = 0\r\nprior=0\r\n\r\n"
+                         "[Other]\nplay=7\n");
+        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        SaveSetting(kGeneral, u"orig"_s, u"1"_s);
+        QCOMPARE(ReadBytes(ini_),
+                 QByteArray("; kept comment\r\n[general]\r\nbook=/a/\r\nPLAY =1\r\n"
+                            "prior=0\r\norig=1\r\n\r\n[Other]\nplay=7\n"));
+        QCOMPARE(IniRead(ini_, kGeneral, u"play"_s), u"1"_s);
+        QCOMPARE(IniRead(ini_, u"other"_s, u"PLAY"_s), u"7"_s);
+    }
+
+    void missingSectionAndUnterminatedLastLine()
+    {
+        WriteBytes(ini_, "[Other]\nx=1");
+        SaveSetting(kGeneral, u"book"_s, u"/b/"_s);
+        QCOMPARE(ReadBytes(ini_), QByteArray("[Other]\nx=1\r\n[General]\r\nbook=/b/\r\n"));
+    }
+
+    void readDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no file") << QByteArray() << u"0"_s;
+        QTest::newRow("no key") << QByteArray("[General]\r\nbook=/a/\r\n") << u"0"_s;
+        QTest::newRow("empty value") << QByteArray("[General]\r\nplay=\r\n") << QString();
+        QTest::newRow("key in another section") << QByteArray("[X]\r\nplay=1\r\n") << u"0"_s;
+        QTest::newRow("lf only") << QByteArray("[General]\nplay=1\n") << u"1"_s;
+        QTest::newRow("long value cut")
+            << QByteArray("[General]\r\nplay=" + QByteArray(300, 'v')) << QString(254, u'v');
+    }
+
+    void readDefaults()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, value);
+        if (!contents.isEmpty())
+            WriteBytes(ini_, contents);
+        QCOMPARE(IniRead(ini_, kGeneral, u"play"_s), value);
+    }
+
+    void valueWithLineBreakIsNotWritten()
+    {
+        WriteFirstRunDefaults(u"/a/"_s);
+        const QByteArray before = ReadBytes(ini_);
+        SaveSetting(kGeneral, u"book"_s, u"/a/\r\nrezult=/evil/"_s);
+        SaveSetting(kGeneral, u"book"_s, u"/a/\nx"_s);
+        QCOMPARE(ReadBytes(ini_), before);
+    }
+
+    void iniPathFallsBackWhenProgramFolderIsReadOnly()
+    {
+        QTemporaryDir appDir;
+        const QString app = appDir.path() + u'/';
+        QCOMPARE(ResolveIniPath(app), app + u"Tallyfold.ini"_s);
+        QCOMPARE(ResolveIniPath(u"/nonexistent-program-folder/"_s),
+                 QDir::homePath() + u"/.config/Tallyfold/Tallyfold.ini"_s);
+    }
+};
+
+TALLYFOLD_TEST(SettingsTest)
+#include "tst_Settings.moc"

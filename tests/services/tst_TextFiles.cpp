@@ -1,0 +1,83 @@
+// ReadTextFile and WriteTextFile.
+#include "TestMain.h"
+#include "services/FileError.h"
+#include "services/OpinSaving.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TextFilesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readSplitsLinesAtCrLfAndLoneCr_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << u"a\r\nb\r\n"_s;
+        QTest::newRow("last line unterminated") << QByteArray("a\r\nb") << u"a\r\nb\r\n"_s;
+        QTest::newRow("lone cr ends a line") << QByteArray("a\rb") << u"a\r\nb\r\n"_s;
+        QTest::newRow("lf stays inside") << QByteArray("a\nb\n") << u"a\nb\n\r\n"_s;
+        QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx") << u"\r\n\r\nx\r\n"_s;
+        QTest::newRow("empty file") << QByteArray() << QString();
+        QTest::newRow("cp1251 help") << QByteArray("\xCF\xEE\xEC\xEE\xF9\xFC") << u"Помощь\r\n"_s;
+    }
+
+    void readSplitsLinesAtCrLfAndLoneCr()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ReadMe.txt"_s);
+        WriteBytes(path, bytes);
+        QCOMPARE(ReadTextFile(path), text);
+    }
+
+    void readOfMissingFolderOrHiddenFileIsEmpty()
+    {
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath(u".hidden"_s), "x");
+        QCOMPARE(ReadTextFile(dir.filePath(u"absent.txt"_s)), QString());
+        QCOMPARE(ReadTextFile(dir.path()), QString());
+        QCOMPARE(ReadTextFile(dir.filePath(u".hidden"_s)), QString());
+    }
+
+    void writeEndsWithCrLfInCp1251AndReplacesOldContents()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"list.m3u"_s);
+        WriteBytes(path, QByteArray(100, 'x'));
+        WriteTextFile(path, u"#EXTM3U\r\nСказки\\0001.gkf"_s);
+        QCOMPARE(ReadBytes(path), QByteArray("#EXTM3U\r\n\xD1\xEA\xE0\xE7\xEA\xE8\\0001.gkf\r\n"));
+    }
+
+    void writeIntoMissingFolderThrows()
+    {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 WriteTextFile(dir.filePath(u"missing/list.m3u"_s), u"x"_s));
+    }
+};
+
+TALLYFOLD_TEST(TextFilesTest)
+#include "tst_TextFiles.moc"
