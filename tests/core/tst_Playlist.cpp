@@ -1,4 +1,5 @@
 // The playlist's exact bytes and place.
+#include "FileFixtures.h"
 #include "TestMain.h"
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
@@ -9,16 +10,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
-
-namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using namespace tallyfold::test;
 
 class PlaylistTest : public QObject
 {

@@ -1,4 +1,5 @@
 // The settings file: IniRead, IniWrite, WriteFirstRunDefaults, its location.
+#include "FileFixtures.h"
 #include "TestMain.h"
 #include "services/IniEditor.h"
 
@@ -8,21 +9,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
+using namespace tallyfold::test;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QString kGeneral = u"General"_s;
 

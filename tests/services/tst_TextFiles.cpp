@@ -1,4 +1,5 @@
 // ReadTextFile and WriteTextFile.
+#include "FileFixtures.h"
 #include "TestMain.h"
 #include "services/FileError.h"
 #include "services/OpinSaving.h"
@@ -8,23 +9,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
-
-namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using namespace tallyfold::test;
 
 class TextFilesTest : public QObject
 {

@@ -1,0 +1,94 @@
+#include "cli/CliOptions.h"
+
+#include "Version.h"
+#include "services/FuncExclussionSimbols.h"
+#include "services/PathForm.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold::cli {
+
+namespace {
+
+ParseOutcome Refuse(const QString& message)
+{
+    return {std::nullopt, 2, message};
+}
+
+QString AbsoluteFolder(const QString& path)
+{
+    return WithTrailingSeparator(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+} // namespace
+
+ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Готовит аудиокнигу для плейера: копирует (или перемещает) mp3-файлы папки в папку книги "
+        u"под номерами 0001.gkf, 0002.gkf, … и пишет плей лист M3U."_s);
+    const QCommandLineOption name(u"name"_s, u"Имя книги (не короче 5 символов)."_s, u"ИМЯ"_s);
+    const QCommandLineOption digits(u"digits"_s, u"Число знаков в номере файла (по умолчанию 4)."_s,
+                                    u"D"_s, u"4"_s);
+    const QCommandLineOption ext(u"ext"_s, u"Расширение файлов книги (по умолчанию gkf)."_s,
+                                 u"РАСШ"_s, u"gkf"_s);
+    const QCommandLineOption result(
+        u"result"_s, u"Папка результатов (по умолчанию «rezult» из файла настроек)."_s, u"ПАПКА"_s);
+    const QCommandLineOption move(u"move"_s, u"Перемещать файлы вместо копирования."_s);
+    const QCommandLineOption inside(u"playlist-inside"_s, u"Положить плей лист в папку книги."_s);
+    const QCommandLineOption priority(u"high-priority"_s,
+                                      u"Повысить приоритет программы на время обработки."_s);
+    const QCommandLineOption dryRun(u"dry-run"_s,
+                                    u"Показать, что будет сделано, ничего не меняя."_s);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s}, u"Показать эту справку."_s);
+    const QCommandLineOption version(u"version"_s, u"Показать версию."_s);
+    parser.addOptions({name, digits, ext, result, move, inside, priority, dryRun, help, version});
+    parser.addPositionalArgument(u"ПАПКА_С_MP3"_s, u"Папка с mp3-файлами книги."_s);
+
+    if (!parser.parse(arguments))
+        return Refuse(parser.errorText());
+    if (parser.isSet(help))
+        return {std::nullopt, 0, parser.helpText()};
+    if (parser.isSet(version))
+        return {std::nullopt, 0, QStringLiteral(TALLYFOLD_PRODUCT " " TALLYFOLD_VERSION)};
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return Refuse(u"Укажите одну папку с mp3-файлами.\n"_s + parser.helpText());
+    if (!parser.isSet(name))
+        return Refuse(u"Укажите имя книги: --name ИМЯ."_s);
+
+    CliOptions options;
+    options.bookName = parser.value(name);
+    options.digits = parser.value(digits);
+    options.extension = parser.value(ext);
+    options.move = parser.isSet(move);
+    options.playlistInside = parser.isSet(inside);
+    options.highPriority = parser.isSet(priority);
+    options.dryRun = parser.isSet(dryRun);
+
+    if (options.extension.isEmpty() || options.extension.size() > 3)
+        return Refuse(u"Расширение должно содержать от 1 до 3 символов: \""_s + options.extension +
+                      u"\"."_s);
+    if (const QString ch = FindForbiddenChar(options.extension); !ch.isEmpty())
+        return Refuse(u"Символ \""_s + ch + u"\" не может присутствовать в расширении файла!"_s);
+
+    if (!QFileInfo(positional.first()).isDir())
+        return Refuse(u"Папка не найдена: "_s + positional.first());
+    options.sourceDir = AbsoluteFolder(positional.first());
+
+    const QString resultDir = parser.isSet(result) ? parser.value(result) : defaultResultDir;
+    if (resultDir.isEmpty() || resultDir == u"0"_s)
+        return Refuse(u"Укажите папку результатов: --result ПАПКА."_s);
+    if (!QFileInfo(resultDir).isDir())
+        return Refuse(u"Папка результатов не найдена: "_s + resultDir);
+    options.resultDir = AbsoluteFolder(resultDir);
+    return {options, 0, {}};
+}
+
+} // namespace tallyfold::cli

@@ -1,0 +1,34 @@
+// The command line of tallyfold-cli and its checks.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tallyfold::cli {
+
+struct CliOptions
+{
+    QString sourceDir; // absolute, ends with '/'
+    QString resultDir; // absolute, ends with '/'
+    QString bookName;
+    QString digits = QStringLiteral("4");
+    QString extension = QStringLiteral("gkf");
+    bool move = false;
+    bool playlistInside = false;
+    bool highPriority = false;
+    bool dryRun = false;
+};
+
+struct ParseOutcome
+{
+    std::optional<CliOptions> options; // set when the run may go on
+    int exitCode = 0;                  // otherwise: 0 after --help/--version, 2 for an error
+    QString output;                    // what to print (stdout for 0, stderr for 2)
+};
+
+// Parses arguments (the program name first). defaultResultDir is used when no
+// --result is given; empty when there is none.
+ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir);
+
+} // namespace tallyfold::cli

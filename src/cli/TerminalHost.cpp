@@ -1,0 +1,80 @@
+#include "cli/TerminalHost.h"
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold::cli {
+
+namespace {
+
+constexpr int kBarColumns = 30;
+constexpr int kBarPixels = 500;
+
+void Print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+TerminalHost::TerminalHost(int fileCount)
+    : interactive_(::isatty(STDERR_FILENO) == 1), fileCount_(fileCount)
+{}
+
+void TerminalHost::setProiWidth(int pixels)
+{
+    barPixels_ = pixels;
+    Redraw();
+}
+
+void TerminalHost::setProlCaption(const QString& caption)
+{
+    if (!interactive_)
+        return;
+    EndProgressLine();
+    Print(stderr, caption + u'\n');
+}
+
+void TerminalHost::setProtText(const QString& text)
+{
+    percent_ = text;
+}
+
+void TerminalHost::fileStarting(int number, const QString& target)
+{
+    number_ = number;
+    target_ = target;
+    Redraw();
+}
+
+void TerminalHost::Redraw()
+{
+    if (!interactive_ || number_ == 0)
+        return;
+    const int filled = barPixels_ * kBarColumns / kBarPixels;
+    const QString bar = QString(filled, u'#') + QString(kBarColumns - filled, u' ');
+    Print(stderr, u"\r["_s + bar + u"] "_s + percent_.rightJustified(4) + u' ' +
+                      QString::number(number_) + u'/' + QString::number(fileCount_) + u' ' +
+                      target_ + u"\x1b[K"_s);
+    lineOpen_ = true;
+}
+
+void TerminalHost::EndProgressLine()
+{
+    if (lineOpen_)
+        Print(stderr, u"\n"_s);
+    lineOpen_ = false;
+}
+
+int TerminalHost::ShowMessage(const QString& text, int style, const QString& /*title*/)
+{
+    EndProgressLine();
+    QString plain = text;
+    plain.replace(u"\r\n"_s, u"\n"_s);
+    Print(style == 97 ? stdout : stderr, plain + u'\n');
+    return 1;
+}
+
+} // namespace tallyfold::cli

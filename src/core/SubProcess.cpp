@@ -1,0 +1,153 @@
+#include "core/SubProcess.h"
+
+#include "core/BookNaming.h"
+#include "core/Playlist.h"
+#include "services/FileOps.h"
+#include "services/FuncAllDisk.h"
+#include "services/ModuleAllFolder.h"
+#include "services/ModuleSysFunctions.h"
+#include "services/PathForm.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+const QString kNot = u"not"_s;
+const QString kCrLf = u"\r\n"_s;
+constexpr QChar kQuote = u'"';
+
+QString SourcePath(const AppState& state, int index)
+{
+    return state.SourceDir + state.SourceFiles.value(index);
+}
+
+// Measures, checks the room and reports why the run cannot start; true when
+// it may go on.
+bool CheckSpace(const AppState& state, Messenger& messenger)
+{
+    const SourceSize total = TotalSourceSize(state);
+    if (!total.bytes) {
+        messenger.ShowMessage(u"Не удаётся прочитать файл: "_s + kCrLf + total.unreadablePath, 1,
+                              kNot);
+        return false;
+    }
+    // A move within one filesystem writes no data.
+    const bool renameOnly =
+        state.Options.DeleteSource == 1 && OnSameFilesystem(state.SourceDir, state.ResultDir);
+    const std::uint64_t needed = renameOnly ? 0 : std::uint64_t(*total.bytes);
+
+    const std::optional<std::uint64_t> free = FreeDiskBytes(state.ResultDir);
+    if (!free) {
+        messenger.ShowMessage(u"Не удаётся определить свободное место на диске: "_s + kQuote +
+                                  state.ResultDir + kQuote,
+                              1, kNot);
+        return false;
+    }
+    if (needed > *free) {
+        messenger.ShowMessage(u"К сожалению, недостаточно места на диске: "_s + kQuote +
+                                  VolumeRoot(state.ResultDir) + kQuote + kCrLf + u"Свободно: "_s +
+                                  QString::number(*free) + u", требуется: "_s +
+                                  QString::number(needed) + u"."_s + kCrLf +
+                                  u"Пожалуйста освободите место и начните процесс обработки "
+                                  u"заново."_s,
+                              1, kNot);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SourceSize TotalSourceSize(const AppState& state)
+{
+    std::int64_t total = 0;
+    for (int i = 0; i < state.FileCount; ++i) {
+        const QString path = SourcePath(state, i);
+        const std::optional<std::int64_t> length = ReadableFileLength(path);
+        if (!length)
+            return {std::nullopt, path};
+        total += *length;
+    }
+    return {total, {}};
+}
+
+RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName,
+                   const QString& digitCount, const QString& extension)
+{
+    if (!CheckSpace(state, host.messenger))
+        return {};
+
+    const bool move = state.Options.DeleteSource == 1;
+    const bool raise = state.Options.HighPriority == 1;
+    if (raise)
+        SetOwnPriority(ProcessPriority::High);
+
+    PlanTargets(state, digitCount, extension);
+
+    host.view.setNamepEnabled(false);
+    host.view.setButtopEnabled(false);
+    host.view.setProiWidth(0);
+    host.view.setProlCaption(move ? u"Процесс перемещения файлов:"_s
+                                  : u"Процесс копирования файлов:"_s);
+    host.view.setPropEnabled(true);
+
+    const QString bookFolder = state.ResultDir + bookName;
+    if (!FolderExists(bookFolder))
+        MakeFolder(bookFolder);
+    RemoveStaleTemporaries(bookFolder);
+
+    RunSummary summary;
+    QString firstFailure;
+    const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
+    for (int k = 1; k <= state.FileCount; ++k) {
+        const QString source = SourcePath(state, k - 1);
+        const QString target = JoinPath(bookFolder, state.TargetNames.at(k - 1));
+        host.view.fileStarting(k, state.TargetNames.at(k - 1));
+        host.pump.PumpEvents();
+        const OpResult result = move ? MoveFileNoReplace(source, target, pump)
+                                     : CopyFileReplacing(source, target, pump);
+        if (result.ok()) {
+            ++summary.arrived;
+        } else {
+            if (summary.failed == 0)
+                firstFailure = state.SourceFiles.value(k - 1);
+            ++summary.failed;
+        }
+        host.pump.PumpEvents();
+        host.view.setProtText(QString::number(state.PercentTable.at(k - 1)) + u'%');
+        host.view.setProiWidth(state.BarTable.at(k - 1));
+    }
+
+    if (move)
+        RemoveEmptyFolder(state.SourceDir);
+
+    host.view.setProlCaption(u"Создание плей листа."_s);
+    WritePlaylist(state, bookName);
+
+    if (summary.failed == 0) {
+        summary.outcome = RunSummary::AllArrived;
+        host.messenger.ShowMessage(u"Сохранено успешно "_s + QString::number(state.FileCount) +
+                                       extension + u"-файлов!"_s,
+                                   97, kNot);
+    } else {
+        summary.outcome = RunSummary::SomeFailed;
+        QString text = u"Сохранено "_s + QString::number(summary.arrived) + u" из "_s +
+                       QString::number(state.FileCount) + u' ' + extension + u"-файлов."_s + kCrLf +
+                       u"Не удалось обработать: "_s + firstFailure;
+        if (summary.failed > 1)
+            text += u", и ещё "_s + QString::number(summary.failed - 1);
+        host.messenger.ShowMessage(text + u'.', 1, kNot);
+    }
+
+    host.view.setButtStartEnabled(false);
+    host.view.setButtopEnabled(true);
+    host.view.setPropEnabled(false);
+
+    if (raise)
+        SetOwnPriority(ProcessPriority::Normal);
+    return summary;
+}
+
+} // namespace tallyfold

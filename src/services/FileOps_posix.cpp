@@ -1,0 +1,348 @@
+#include "services/FileOps.h"
+#include "services/PosixCalls.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+// Only our own temporary files carry this prefix; the dot keeps them out of
+// listings.
+constexpr char kTemporaryPrefix[] = ".tallyfold-tmp-";
+
+constexpr size_t kRangeChunk = size_t(64) << 20;     // well below the 1 GiB kernel cap
+constexpr size_t kBufferSize = size_t(1) << 20;      // read/write fallback
+constexpr size_t kFallbackReport = size_t(64) << 20; // ChunkDone interval for the fallback
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (fd_ >= 0)
+                posix::Close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            posix::Close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now, so that a delayed write error is seen.
+    int close()
+    {
+        const int result = posix::Close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+int LastError()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+mode_t DefaultFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
+bool CopyRangeUnsupported(int error)
+{
+    // EXDEV across filesystems on current kernels; the rest where the
+    // filesystem or kernel lacks it.
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF;
+}
+
+OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
+{
+    std::vector<char> buffer(kBufferSize);
+    size_t sinceReport = 0;
+    for (;;) {
+        const ssize_t got = posix::Read(in, buffer.data(), buffer.size());
+        if (got < 0)
+            return {LastError()};
+        if (got == 0)
+            return {};
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = posix::Write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0)
+                return {LastError()};
+            done += put;
+        }
+        sinceReport += size_t(got);
+        if (chunkDone && sinceReport >= kFallbackReport) {
+            sinceReport = 0;
+            chunkDone();
+        }
+    }
+}
+
+// Copies everything from in (at its start) to out (empty).
+OpResult CopyData(int in, int out, const ChunkDone& chunkDone)
+{
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t n = posix::CopyFileRange(in, out, kRangeChunk);
+        if (n < 0) {
+            const int error = LastError();
+            if (!copiedAny && CopyRangeUnsupported(error))
+                return CopyByReadWrite(in, out, chunkDone);
+            return {error};
+        }
+        if (n == 0)
+            return {};
+        copiedAny = true;
+        if (chunkDone)
+            chunkDone();
+    }
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// A named temporary file in folder; its path goes to tempPath.
+Descriptor MakeTemporary(const QString& folder, QByteArray& tempPath)
+{
+    tempPath = Native(folder) + '/' + kTemporaryPrefix + "XXXXXX";
+    return Descriptor(posix::Mkostemp(tempPath.data(), 0));
+}
+
+// Mode and times of the finished copy.
+OpResult FinishAttributes(int out, const struct stat& source, mode_t mode)
+{
+    if (posix::Fchmod(out, mode) != 0)
+        return {LastError()};
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    if (posix::Futimens(out, times) != 0)
+        return {LastError()};
+    return {};
+}
+
+OpResult OpenRegular(const QByteArray& path, Descriptor& fd, struct stat& info)
+{
+    fd = Descriptor(posix::Open(path.constData(), O_RDONLY));
+    if (!fd.valid())
+        return {LastError()};
+    if (posix::Fstat(fd.get(), &info) != 0)
+        return {LastError()};
+    if (S_ISDIR(info.st_mode))
+        return {EISDIR};
+    if (!S_ISREG(info.st_mode))
+        return {EINVAL};
+    return {};
+}
+
+// The move across filesystems: copy into an unnamed file in the target
+// folder, make it durable, publish it under the target name (never replacing),
+// and only then remove an unchanged source.
+OpResult MoveAcrossFilesystems(const QByteArray& source, const QByteArray& target,
+                               const ChunkDone& chunkDone)
+{
+    Descriptor in;
+    struct stat before
+    {
+    };
+    if (const OpResult opened = OpenRegular(source, in, before); !opened.ok())
+        return opened;
+
+    const QString targetFolder = FolderOf(QFile::decodeName(target));
+    QByteArray tempPath;
+    Descriptor out(posix::Open(Native(targetFolder).constData(), O_TMPFILE | O_WRONLY, 0600));
+    if (!out.valid()) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return {LastError()};
+        out = MakeTemporary(targetFolder, tempPath); // filesystems without O_TMPFILE
+        if (!out.valid())
+            return {LastError()};
+    }
+    auto fail = [&](int error) {
+        if (!tempPath.isEmpty())
+            posix::Unlink(tempPath.constData());
+        return OpResult{error};
+    };
+
+    if (const OpResult copied = CopyData(in.get(), out.get(), chunkDone); !copied.ok())
+        return fail(copied.error);
+    if (const OpResult finished = FinishAttributes(out.get(), before, before.st_mode & 07777);
+        !finished.ok())
+        return fail(finished.error);
+    if (posix::Fsync(out.get()) != 0)
+        return fail(LastError());
+
+    // link fails with EEXIST where rename would replace the target.
+    const int linked = tempPath.isEmpty() ? posix::LinkFd(out.get(), target.constData())
+                                          : posix::Link(tempPath.constData(), target.constData());
+    if (linked != 0)
+        return fail(LastError());
+    if (!tempPath.isEmpty())
+        posix::Unlink(tempPath.constData());
+    if (out.close() != 0) {
+        posix::Unlink(target.constData());
+        return {LastError()};
+    }
+    {
+        Descriptor folder(posix::Open(Native(targetFolder).constData(), O_RDONLY | O_DIRECTORY));
+        if (!folder.valid() || posix::Fsync(folder.get()) != 0) {
+            posix::Unlink(target.constData());
+            return {LastError()};
+        }
+    }
+
+    // A source written to while we copied keeps its new data; our copy goes.
+    struct stat after
+    {
+    };
+    if (posix::Stat(source.constData(), &after) != 0 || after.st_size != before.st_size ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+        after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+        posix::Unlink(target.constData());
+        return {EBUSY};
+    }
+    if (posix::Unlink(source.constData()) != 0)
+        return {LastError()};
+    return {};
+}
+
+} // namespace
+
+OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
+{
+    Descriptor in;
+    struct stat info
+    {
+    };
+    if (const OpResult opened = OpenRegular(Native(source), in, info); !opened.ok())
+        return opened;
+
+    QByteArray tempPath;
+    Descriptor out = MakeTemporary(FolderOf(target), tempPath);
+    if (!out.valid())
+        return {LastError()};
+    auto fail = [&](int error) {
+        posix::Unlink(tempPath.constData());
+        return OpResult{error};
+    };
+
+    if (const OpResult copied = CopyData(in.get(), out.get(), chunkDone); !copied.ok())
+        return fail(copied.error);
+    if (const OpResult finished = FinishAttributes(out.get(), info, DefaultFileMode());
+        !finished.ok())
+        return fail(finished.error);
+    if (out.close() != 0)
+        return fail(LastError());
+    if (posix::Rename(tempPath.constData(), Native(target).constData()) != 0)
+        return fail(LastError());
+    return {};
+}
+
+OpResult MoveFileNoReplace(const QString& source, const QString& target, const ChunkDone& chunkDone)
+{
+    const QByteArray from = Native(source);
+    const QByteArray to = Native(target);
+    if (posix::RenameNoReplace(from.constData(), to.constData()) == 0)
+        return {};
+    int error = LastError();
+    if (error == EINVAL || error == ENOSYS) {
+        // Filesystems without RENAME_NOREPLACE: link refuses an existing target too.
+        if (posix::Link(from.constData(), to.constData()) == 0) {
+            if (posix::Unlink(from.constData()) != 0)
+                return {LastError()};
+            return {};
+        }
+        error = LastError();
+    }
+    if (error == EXDEV)
+        return MoveAcrossFilesystems(from, to, chunkDone);
+    return {error};
+}
+
+OpResult MakeFolder(const QString& path)
+{
+    if (posix::Mkdir(Native(path).constData(), 0777) != 0)
+        return {LastError()};
+    return {};
+}
+
+OpResult RemoveEmptyFolder(const QString& path)
+{
+    if (posix::Rmdir(Native(path).constData()) != 0)
+        return {LastError()};
+    return {};
+}
+
+std::optional<std::int64_t> ReadableFileLength(const QString& path)
+{
+    Descriptor fd;
+    struct stat info
+    {
+    };
+    if (!OpenRegular(Native(path), fd, info).ok())
+        return std::nullopt;
+    return std::int64_t(info.st_size);
+}
+
+bool OnSameFilesystem(const QString& a, const QString& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return posix::Stat(Native(a).constData(), &first) == 0 &&
+           posix::Stat(Native(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+bool IsTemporaryName(const QString& name)
+{
+    return name.startsWith(QLatin1StringView(kTemporaryPrefix));
+}
+
+void RemoveStaleTemporaries(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QLatin1StringView(kTemporaryPrefix) + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        if (IsTemporaryName(name))
+            posix::Unlink(Native(dir.filePath(name)).constData());
+    }
+}
+
+} // namespace tallyfold

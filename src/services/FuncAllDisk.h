@@ -1,0 +1,17 @@
+// FreeDiskBytes and VolumeRoot: the free space of the volume that holds a folder.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace tallyfold {
+
+// Bytes available to this user on the filesystem of folder (or of its nearest
+// existing parent); nullopt when it cannot be determined.
+std::optional<std::uint64_t> FreeDiskBytes(const QString& folder);
+
+// The root of the volume that holds path, for messages ("/", "/media/usb").
+QString VolumeRoot(const QString& path);
+
+} // namespace tallyfold

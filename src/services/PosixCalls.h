@@ -1,0 +1,61 @@
+// The one seam through which the POSIX platform code makes its system calls,
+// so that tests can make any chosen call fail.
+#pragma once
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+namespace tallyfold::posix {
+
+enum class Call
+{
+    Open,
+    Read,
+    Write,
+    CopyFileRange,
+    Fstat,
+    Stat,
+    Fchmod,
+    Futimens,
+    Fsync,
+    Close,
+    Rename,
+    Renameat2,
+    Link,
+    Linkat,
+    Unlink,
+    Mkdir,
+    Rmdir,
+    Statvfs,
+    Mkostemp,
+};
+
+// Returns an errno value to make the call fail with, or 0 to let it run.
+using FaultHook = std::function<int(Call)>;
+
+// Replaces the hook (an empty one lets every call run); for tests.
+void SetFaultHook(FaultHook hook);
+
+int Open(const char* path, int flags, mode_t mode = 0);
+ssize_t Read(int fd, void* buffer, size_t size);
+ssize_t Write(int fd, const void* buffer, size_t size);
+ssize_t CopyFileRange(int in, int out, size_t size);
+int Fstat(int fd, struct stat* info);
+int Stat(const char* path, struct stat* info);
+int Fchmod(int fd, mode_t mode);
+int Futimens(int fd, const struct timespec times[2]);
+int Fsync(int fd);
+int Close(int fd);
+int Rename(const char* from, const char* to);
+int RenameNoReplace(const char* from, const char* to);
+int Link(const char* from, const char* to);
+int LinkFd(int fd, const char* to);
+int Unlink(const char* path);
+int Mkdir(const char* path, mode_t mode);
+int Rmdir(const char* path);
+int Statvfs(const char* path, struct statvfs* info);
+int Mkostemp(char* pattern, int flags);
+
+} // namespace tallyfold::posix

@@ -1,0 +1,159 @@
+#include "services/PosixCalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace tallyfold::posix {
+
+namespace {
+
+FaultHook& Hook()
+{
+    static FaultHook hook;
+    return hook;
+}
+
+// True when the hook makes this call fail; errno is then set.
+bool Injected(Call call)
+{
+    if (!Hook())
+        return false;
+    const int error = Hook()(call);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+
+} // namespace
+
+void SetFaultHook(FaultHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+int Open(const char* path, int flags, mode_t mode)
+{
+    return Injected(Call::Open) ? -1 : ::open(path, flags | O_CLOEXEC, mode);
+}
+
+ssize_t Read(int fd, void* buffer, size_t size)
+{
+    if (Injected(Call::Read))
+        return -1;
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t Write(int fd, const void* buffer, size_t size)
+{
+    if (Injected(Call::Write))
+        return -1;
+    ssize_t n;
+    do {
+        n = ::write(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t CopyFileRange(int in, int out, size_t size)
+{
+    if (Injected(Call::CopyFileRange))
+        return -1;
+    ssize_t n;
+    do {
+        n = ::copy_file_range(in, nullptr, out, nullptr, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+int Fstat(int fd, struct stat* info)
+{
+    return Injected(Call::Fstat) ? -1 : ::fstat(fd, info);
+}
+
+int Stat(const char* path, struct stat* info)
+{
+    return Injected(Call::Stat) ? -1 : ::stat(path, info);
+}
+
+int Fchmod(int fd, mode_t mode)
+{
+    return Injected(Call::Fchmod) ? -1 : ::fchmod(fd, mode);
+}
+
+int Futimens(int fd, const struct timespec times[2])
+{
+    return Injected(Call::Futimens) ? -1 : ::futimens(fd, times);
+}
+
+int Fsync(int fd)
+{
+    return Injected(Call::Fsync) ? -1 : ::fsync(fd);
+}
+
+int Close(int fd)
+{
+    // Linux releases the descriptor even when close reports an error.
+    const int result = ::close(fd);
+    return Injected(Call::Close) ? -1 : result;
+}
+
+int Rename(const char* from, const char* to)
+{
+    return Injected(Call::Rename) ? -1 : ::rename(from, to);
+}
+
+int RenameNoReplace(const char* from, const char* to)
+{
+    return Injected(Call::Renameat2) ? -1
+                                     : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int Link(const char* from, const char* to)
+{
+    return Injected(Call::Link) ? -1 : ::link(from, to);
+}
+
+int LinkFd(int fd, const char* to)
+{
+    if (Injected(Call::Linkat))
+        return -1;
+    // Naming an O_TMPFILE file through /proc needs no privilege, unlike AT_EMPTY_PATH.
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, procPath, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
+int Unlink(const char* path)
+{
+    return Injected(Call::Unlink) ? -1 : ::unlink(path);
+}
+
+int Mkdir(const char* path, mode_t mode)
+{
+    return Injected(Call::Mkdir) ? -1 : ::mkdir(path, mode);
+}
+
+int Rmdir(const char* path)
+{
+    return Injected(Call::Rmdir) ? -1 : ::rmdir(path);
+}
+
+int Statvfs(const char* path, struct statvfs* info)
+{
+    return Injected(Call::Statvfs) ? -1 : ::statvfs(path, info);
+}
+
+int Mkostemp(char* pattern, int flags)
+{
+    return Injected(Call::Mkostemp) ? -1 : ::mkostemp(pattern, flags | O_CLOEXEC);
+}
+
+} // namespace tallyfold::posix

@@ -1,0 +1,8 @@
+#include "TestMain.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    return tallyfold::test::RunAll<QCoreApplication>(argc, argv);
+}

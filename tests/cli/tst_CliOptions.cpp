@@ -1,0 +1,84 @@
+// The command line: what it accepts and what it refuses, and why.
+#include "TestMain.h"
+#include "cli/CliOptions.h"
+
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold::cli;
+
+class CliOptionsTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+
+    QStringList Args(const QStringList& rest) const
+    {
+        return QStringList{u"tallyfold-cli"_s} + rest;
+    }
+
+private slots:
+    void defaultsAndFlags()
+    {
+        const ParseOutcome parsed = ParseCommandLine(
+            Args({u"--name"_s, u"Book7"_s, u"--move"_s, u"--playlist-inside"_s, dir_.path()}),
+            dir_.path());
+        QVERIFY(parsed.options);
+        QCOMPARE(parsed.options->digits, u"4"_s);
+        QCOMPARE(parsed.options->extension, u"gkf"_s);
+        QCOMPARE(parsed.options->sourceDir, dir_.path() + u'/');
+        QCOMPARE(parsed.options->resultDir, dir_.path() + u'/');
+        QVERIFY(parsed.options->move);
+        QVERIFY(parsed.options->playlistInside);
+        QVERIFY(!parsed.options->highPriority);
+        QVERIFY(!parsed.options->dryRun);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("defaultResult");
+        QTest::addColumn<QString>("says");
+        const QString here = dir_.path();
+        QTest::newRow("no name") << QStringList{here} << here << u"--name"_s;
+        QTest::newRow("no folder")
+            << QStringList{u"--name"_s, u"Book7"_s} << here << u"папку с mp3"_s;
+        QTest::newRow("missing folder")
+            << QStringList{u"--name"_s, u"Book7"_s, u"/no/such"_s} << here << u"/no/such"_s;
+        QTest::newRow("no result folder")
+            << QStringList{u"--name"_s, u"Book7"_s, here} << QString() << u"--result"_s;
+        QTest::newRow("long extension")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--ext"_s, u"flac"_s, here} << here
+            << u"от 1 до 3"_s;
+        QTest::newRow("slash in extension")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--ext"_s, u"a/b"_s, here} << here
+            << u"Символ \"/\" не может присутствовать в расширении файла!"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--colour"_s, here} << here << u"colour"_s;
+    }
+
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, defaultResult);
+        QFETCH(QString, says);
+        const ParseOutcome parsed = ParseCommandLine(Args(args), defaultResult);
+        QVERIFY(!parsed.options);
+        QCOMPARE(parsed.exitCode, 2);
+        QVERIFY2(parsed.output.contains(says), qPrintable(parsed.output));
+    }
+
+    void helpAndVersion()
+    {
+        const ParseOutcome version = ParseCommandLine(Args({u"--version"_s}), {});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.output, u"Tallyfold 1.2.0"_s);
+        const ParseOutcome help = ParseCommandLine(Args({u"--help"_s}), {});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.output.contains(u"--dry-run"_s));
+    }
+};
+
+TALLYFOLD_TEST(CliOptionsTest)
+#include "tst_CliOptions.moc"

@@ -1,0 +1,187 @@
+// tallyfold-cli as a user runs it: files, playlist, exit codes, and a run
+// killed in the middle of a copy.
+#include "FileFixtures.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold::test;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome RunCli(const QStringList& args, const QString& program = QStringLiteral(TALLYFOLD_CLI_PATH),
+               const QStringList& prefix = {})
+{
+    QProcess process;
+    process.setProgram(prefix.isEmpty() ? program : prefix.first());
+    process.setArguments(prefix.isEmpty() ? args : prefix.mid(1) + QStringList{program} + args);
+    process.start();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+} // namespace
+
+class CliRunTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString source_;
+    QString result_;
+
+    void MakeSources(int files)
+    {
+        for (int k = 1; k <= files; ++k)
+            WriteBytes(source_ + u"Глава %1.mp3"_s.arg(k), Pattern(k, 2000 + k));
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        source_ = dir_->path() + u"/src/"_s;
+        result_ = dir_->path() + u"/res/"_s;
+        QDir().mkpath(source_);
+        QDir().mkpath(result_);
+    }
+
+    void copiesAndWritesThePlaylist()
+    {
+        MakeSources(3);
+        const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"Сохранено успешно 3gkf-файлов!\n"_s);
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(ReadBytes(result_ + u"Book7/000%1.gkf"_s.arg(k)), Pattern(k, 2000 + k));
+        QCOMPARE(
+            ReadBytes(result_ + u"BOOK_007.m3u"_s),
+            QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\nBook7\\0003.gkf\r\n"));
+    }
+
+    void moveLeavesNoSourceFolder()
+    {
+        MakeSources(3);
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s, source_});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(source_));
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 3);
+    }
+
+    void dryRunChangesNothing()
+    {
+        MakeSources(2);
+        const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Сказки"_s, u"--move"_s,
+                                    u"--dry-run"_s, source_});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(source_ + u"Глава 1.mp3 -> "_s + result_ + u"Сказки/0001.gkf"_s));
+        QVERIFY(run.out.contains(result_ + u"СКАЗ_0ки.m3u:\n#EXTM3U\nСказки\\0001.gkf\n"_s));
+        QCOMPARE(Entries(result_), QStringList());
+        QCOMPARE(Entries(source_).size(), 2);
+    }
+
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("sources");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("short name")
+            << QStringList{u"--name"_s, u"Book"_s} << 3 << 2 << u"не менее 5"_s;
+        QTest::newRow("forbidden name") << QStringList{u"--name"_s, u"Bo:ok1"_s} << 3 << 2
+                                        << u"Символ \":\" не может присутствовать в имени папки!"_s;
+        QTest::newRow("digits below the file count")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--digits"_s, u"1"_s} << 12 << 2
+            << u"допустимо от 2 до 8"_s;
+        QTest::newRow("no mp3 files")
+            << QStringList{u"--name"_s, u"Book7"_s} << 0 << 2 << u"не обнаружено"_s;
+    }
+
+    void exitCodes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, sources);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        MakeSources(sources);
+        const Outcome run =
+            RunCli(QStringList{u"--result"_s, result_} + args + QStringList{source_});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QCOMPARE(Entries(result_), QStringList());
+    }
+
+    void someFailedExitsWithOne()
+    {
+        MakeSources(2);
+        QDir().mkpath(result_ + u"Book7"_s);
+        WriteBytes(result_ + u"Book7/0002.gkf"_s, "taken");
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s, source_});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains(
+            u"Сохранено 1 из 2 gkf-файлов.\nНе удалось обработать: Глава 2.mp3."_s));
+    }
+
+    void killedMidCopyLeavesNoPartialFile()
+    {
+        const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        WriteBytes(source_ + u"big.mp3"_s, QByteArray(200 << 20, 'b'));
+        WriteBytes(source_ + u"small.mp3"_s, "small");
+        // The second chunk of the first file's copy kills the process.
+        const QStringList prefix{strace,  u"-f"_s,
+                                 u"-o"_s, u"/dev/null"_s,
+                                 u"-e"_s, u"trace=copy_file_range"_s,
+                                 u"-e"_s, u"inject=copy_file_range:signal=SIGKILL:when=2"_s};
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        QCOMPARE(RunCli(args, QStringLiteral(TALLYFOLD_CLI_PATH), prefix).exitCode, -1);
+
+        QCOMPARE(ReadBytes(source_ + u"big.mp3"_s).size(), qsizetype(200 << 20));
+        const QStringList left = Entries(result_ + u"Book7"_s);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.first().startsWith(u".tallyfold-tmp-"_s), qPrintable(left.first()));
+
+        // The next run in the same book folder clears what the killed one left.
+        QCOMPARE(RunCli(args).exitCode, 0);
+        QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+        QCOMPARE(ReadBytes(result_ + u"Book7/0001.gkf"_s).size(), qsizetype(200 << 20));
+    }
+
+    void unreadableSourceForAnOrdinaryUser()
+    {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+            QSKIP("needs root and setpriv to act as an ordinary user");
+        MakeSources(2);
+        QFile::setPermissions(source_ + u"Глава 2.mp3"_s, QFile::WriteOwner);
+        QFile::setPermissions(dir_->path(), QFile::Permissions(0x7777));
+        QFile::setPermissions(source_, QFile::Permissions(0x7777));
+        QFile::setPermissions(result_, QFile::Permissions(0x7777));
+        const QStringList prefix{u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
+                                 u"--clear-groups"_s};
+        const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_},
+                                   QStringLiteral(TALLYFOLD_CLI_PATH), prefix);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(u"Не удаётся прочитать файл: \n"_s + source_ + u"Глава 2.mp3"_s),
+                 qPrintable(run.err));
+        QCOMPARE(Entries(result_), QStringList());
+    }
+};
+
+TALLYFOLD_TEST(CliRunTest)
+#include "tst_CliRun.moc"

@@ -1,0 +1,279 @@
+// The processing run: its steps, its messages and what it leaves on disk.
+#include "FileFixtures.h"
+#include "RecordingHost.h"
+#include "ScratchMount.h"
+#include "TestMain.h"
+#include "core/SubProcess.h"
+#include "services/PosixCalls.h"
+#include "services/SubScanDir.h"
+
+#include <QTemporaryDir>
+#include <cerrno>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+using namespace tallyfold::test;
+
+class RunBookTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    AppState state_;
+    RecordingHost recorder_;
+
+    QString Source() const { return dir_->path() + u"/src/"_s; }
+    QString Result() const { return dir_->path() + u"/res/"_s; }
+
+    // A source folder of files 1.mp3 … n.mp3 (file k has k KiB) and an empty
+    // result folder, listed as Open lists them.
+    void MakeBook(int files, const QString& resultDir = {})
+    {
+        QDir().mkpath(Source());
+        QDir().mkpath(Result());
+        for (int k = 1; k <= files; ++k)
+            WriteBytes(Source() + QString::number(k) + u".mp3"_s, Pattern(k, k * 1024));
+        Relist(resultDir);
+    }
+
+    void Relist(const QString& resultDir = {})
+    {
+        state_.SourceDir = Source();
+        state_.ResultDir = resultDir.isEmpty() ? Result() : resultDir;
+        ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+        state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+    }
+
+    RunSummary Run(const QString& book = u"Book7"_s)
+    {
+        return RunBook(state_, recorder_.host(), book, u"4"_s, u"gkf"_s);
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        state_ = AppState();
+        recorder_ = RecordingHost();
+    }
+
+    void cleanup() { posix::SetFaultHook({}); }
+
+    void copyTakesItsStepsInOrder()
+    {
+        MakeBook(3);
+        const RunSummary summary = Run();
+        QCOMPARE(summary.outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls,
+                 (QStringList{u"Namep off"_s, u"Buttop off"_s, u"Proi=0"_s,
+                              u"Prol=Процесс копирования файлов:"_s, u"Prop on"_s, u"Prot=33%"_s,
+                              u"Proi=167"_s, u"Prot=67%"_s, u"Proi=333"_s, u"Prot=100%"_s,
+                              u"Proi=500"_s, u"Prol=Создание плей листа."_s, u"message 97"_s,
+                              u"ButtStart off"_s, u"Buttop on"_s, u"Prop off"_s}));
+        QCOMPARE(recorder_.messages.first().text, u"Сохранено успешно 3gkf-файлов!"_s);
+        QCOMPARE(recorder_.messages.first().title, u"not"_s);
+        QVERIFY(recorder_.pumps >= 6);
+
+        const QString book = Result() + u"Book7/"_s;
+        QCOMPARE(Entries(book), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(ReadBytes(book + u"000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
+        QCOMPARE(
+            ReadBytes(Result() + u"BOOK_007.m3u"_s),
+            QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\nBook7\\0003.gkf\r\n"));
+        QCOMPARE(Entries(Source()).size(), 3); // a copy leaves the sources
+    }
+
+    void moveRemovesTheEmptiedSourceFolder()
+    {
+        MakeBook(3);
+        state_.Options.DeleteSource = 1;
+        state_.Options.PlayInside = 1;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QVERIFY(recorder_.calls.contains(u"Prol=Процесс перемещения файлов:"_s));
+        QVERIFY(!QFileInfo::exists(Source()));
+        QCOMPARE(Entries(Result() + u"Book7/"_s),
+                 (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s, u"BOOK_007.m3u"_s}));
+    }
+
+    void moveKeepsAFolderThatHoldsMore()
+    {
+        MakeBook(2);
+        WriteBytes(Source() + u"cover.jpg"_s, "jpg");
+        state_.Options.DeleteSource = 1;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(Entries(Source()), QStringList{u"cover.jpg"_s});
+    }
+
+    void moveOntoExistingTargetsFailsAndCounts()
+    {
+        MakeBook(3);
+        QDir().mkpath(Result() + u"Book7"_s);
+        WriteBytes(Result() + u"Book7/0001.gkf"_s, "earlier");
+        WriteBytes(Result() + u"Book7/0003.gkf"_s, "earlier");
+        state_.Options.DeleteSource = 1;
+        const RunSummary summary = Run();
+        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
+        QCOMPARE(summary.arrived, 1);
+        QCOMPARE(recorder_.messages.size(), 1);
+        QCOMPARE(recorder_.messages.first().style, 1);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 1 из 3 gkf-файлов.\r\nНе удалось обработать: 1.mp3, и ещё 1."_s);
+        QCOMPARE(Entries(Source()), (QStringList{u"1.mp3"_s, u"3.mp3"_s}));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier"));
+        QVERIFY(recorder_.calls.endsWith(u"Prop off"_s)); // the window is set back all the same
+    }
+
+    void copyReplacesAndReusesTheBookFolder()
+    {
+        MakeBook(1);
+        QDir().mkpath(Result() + u"Book7"_s);
+        WriteBytes(Result() + u"Book7/0001.gkf"_s, QByteArray(5000, 'o'));
+        WriteBytes(Result() + u"Book7/0009.gkf"_s, "older run");
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(1, 1024));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0009.gkf"_s), QByteArray("older run"));
+    }
+
+    void bookFolderNameTakenByAFile()
+    {
+        MakeBook(2);
+        WriteBytes(Result() + u"Book7"_s, "a file");
+        const RunSummary summary = Run();
+        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 0 из 2 gkf-файлов.\r\nНе удалось обработать: 1.mp3, и ещё 1."_s);
+        QCOMPARE(ReadBytes(Result() + u"Book7"_s), QByteArray("a file"));
+    }
+
+    void unreadableSourceStopsBeforeAnything()
+    {
+        MakeBook(3);
+        QFile::remove(Source() + u"2.mp3"_s); // gone since the listing
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Не удаётся прочитать файл: \r\n"_s + Source() + u"2.mp3"_s);
+        QCOMPARE(Entries(Result()), QStringList());
+    }
+
+    void folderWithoutMp3FilesStopsBeforeAnything()
+    {
+        MakeBook(0);
+        QCOMPARE(state_.FileCount, 1);
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(Entries(Result()), QStringList());
+    }
+
+    void notEnoughRoomStops()
+    {
+        ScratchMount small("64k");
+        TALLYFOLD_REQUIRE_MOUNT(small);
+        MakeBook(3, small.path()); // 6 KiB fits
+        WriteBytes(Source() + u"4.mp3"_s, QByteArray(100 * 1024, 'x'));
+        Relist(small.path());
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        const QString text = recorder_.messages.first().text;
+        QVERIFY2(text.startsWith(u"К сожалению, недостаточно места на диске: \""_s +
+                                 small.path().chopped(1) + u"\"\r\nСвободно: 65536, требуется: "_s +
+                                 QString::number(6 * 1024 + 100 * 1024) + u".\r\n"_s),
+                 qPrintable(text));
+        QVERIFY(
+            text.endsWith(u"Пожалуйста освободите место и начните процесс обработки заново."_s));
+        QCOMPARE(Entries(small.path()), QStringList());
+    }
+
+    void moveWithinOneFilesystemNeedsNoRoom()
+    {
+        ScratchMount small("64k");
+        TALLYFOLD_REQUIRE_MOUNT(small);
+        // Sources and result on the same full-sized tmpfs: only a rename.
+        const QString source = small.path() + u"src/"_s;
+        QDir().mkpath(source);
+        WriteBytes(source + u"1.mp3"_s, QByteArray(40 * 1024, 'a'));
+        WriteBytes(source + u"2.mp3"_s, QByteArray(20 * 1024, 'b'));
+        state_.SourceDir = source;
+        state_.ResultDir = small.path();
+        ListFiles(source, state_.SourceFiles, u"*.mp3"_s);
+        state_.FileCount = 2;
+        state_.Options.DeleteSource = 1;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(Entries(small.path() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+    }
+
+    void diskFillingUpMidRunLeavesNoPartialFile()
+    {
+        ScratchMount small("160k");
+        TALLYFOLD_REQUIRE_MOUNT(small);
+        QDir().mkpath(Source());
+        for (int k = 1; k <= 3; ++k)
+            WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 50 * 1024));
+        Relist(small.path());
+        // 152 KiB free passes the test for 150 KiB, but each copy takes whole
+        // 4 KiB pages (52 KiB), so the third one runs out of room.
+        WriteBytes(small.path() + u"filler"_s, QByteArray(8 * 1024, 'f'));
+        const RunSummary second = Run();
+        QCOMPARE(second.outcome, RunSummary::SomeFailed);
+        QCOMPARE(recorder_.messages.first().style, 1);
+        for (const QString& name : Entries(small.path() + u"Book7"_s)) {
+            const int k = name.left(4).toInt();
+            QCOMPARE(ReadBytes(small.path() + u"Book7/"_s + name), Pattern(k, 50 * 1024));
+        }
+        QVERIFY(Entries(small.path() + u"Book7"_s).size() < 3);
+        QCOMPARE(Entries(Source()).size(), 3);
+    }
+
+    void injectedWriteFailureIsReportedForThatFile()
+    {
+        MakeBook(3);
+        int renames = 0;
+        posix::SetFaultHook([&](posix::Call call) {
+            return call == posix::Call::Rename && ++renames == 2 ? ENOSPC : 0;
+        });
+        const RunSummary summary = Run();
+        QCOMPARE(summary.arrived, 2);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 2 из 3 gkf-файлов.\r\nНе удалось обработать: 2.mp3."_s);
+        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0003.gkf"_s}));
+        // The playlist still lists every planned file.
+        QVERIFY(ReadBytes(Result() + u"BOOK_007.m3u"_s).contains("Book7\\0002.gkf"));
+    }
+
+    void unknownFreeSpaceStops()
+    {
+        MakeBook(1);
+        posix::SetFaultHook(
+            [](posix::Call call) { return call == posix::Call::Statvfs ? EIO : 0; });
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Не удаётся определить свободное место на диске: \""_s + Result() + u"\""_s);
+        QCOMPARE(recorder_.messages.first().style, 1);
+    }
+
+    void highPriorityHoldsUntilTheMessageIsClosed()
+    {
+        MakeBook(1);
+        state_.Options.HighPriority = 1;
+        int duringMessage = 99;
+        recorder_.onMessage = [&] { duringMessage = ::getpriority(PRIO_PROCESS, 0); };
+        Run();
+        if (::geteuid() == 0)
+            QCOMPARE(duringMessage, -10);
+        QCOMPARE(::getpriority(PRIO_PROCESS, 0), 0);
+    }
+
+    void staleTemporaryOfAKilledRunIsRemoved()
+    {
+        MakeBook(1);
+        QDir().mkpath(Result() + u"Book7"_s);
+        WriteBytes(Result() + u"Book7/.tallyfold-tmp-x1Y2z3"_s, "partial");
+        Run();
+        QCOMPARE(Entries(Result() + u"Book7"_s), QStringList{u"0001.gkf"_s});
+    }
+};
+
+TALLYFOLD_TEST(RunBookTest)
+#include "tst_RunBook.moc"
