@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -69,16 +71,6 @@ int LastError()
     return errno != 0 ? errno : EIO;
 }
 
-mode_t DefaultFileMode()
-{
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mode_t(0666 & ~mask);
-    }();
-    return mode;
-}
-
 bool CopyRangeUnsupported(int error)
 {
     // EXDEV across filesystems on current kernels; the rest where the
@@ -111,24 +103,27 @@ OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
     }
 }
 
-// Copies everything from in (at its start) to out (empty).
-OpResult CopyData(int in, int out, const ChunkDone& chunkDone)
+// Copies the size bytes that in held when it was measured to out (empty).
+// Stopping at the known size saves the call that would only report the end.
+OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
 {
-    bool copiedAny = false;
-    for (;;) {
-        const ssize_t n = posix::CopyFileRange(in, out, kRangeChunk);
+    off_t copied = 0;
+    while (copied < size) {
+        const ssize_t n =
+            posix::CopyFileRange(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
         if (n < 0) {
             const int error = LastError();
-            if (!copiedAny && CopyRangeUnsupported(error))
+            if (copied == 0 && CopyRangeUnsupported(error))
                 return CopyByReadWrite(in, out, chunkDone);
             return {error};
         }
         if (n == 0)
-            return {};
-        copiedAny = true;
-        if (chunkDone)
+            return {EIO}; // the source shrank while we copied it
+        copied += n;
+        if (chunkDone && copied < size)
             chunkDone();
     }
+    return {};
 }
 
 QString FolderOf(const QString& path)
@@ -136,18 +131,25 @@ QString FolderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
-// A named temporary file in folder; its path goes to tempPath.
+// A new temporary file in folder, created with the default mode (the umask
+// applies); its path goes to tempPath.
 Descriptor MakeTemporary(const QString& folder, QByteArray& tempPath)
 {
-    tempPath = Native(folder) + '/' + kTemporaryPrefix + "XXXXXX";
-    return Descriptor(posix::Mkostemp(tempPath.data(), 0));
+    static unsigned serial = 0;
+    const QByteArray stem =
+        Native(folder) + '/' + kTemporaryPrefix + QByteArray::number(::getpid()) + '-';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = stem + QByteArray::number(++serial);
+        Descriptor fd(posix::Open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+        if (fd.valid() || errno != EEXIST)
+            return fd;
+    }
+    return Descriptor();
 }
 
-// Mode and times of the finished copy.
-OpResult FinishAttributes(int out, const struct stat& source, mode_t mode)
+// The source's times on the finished copy.
+OpResult KeepTimes(int out, const struct stat& source)
 {
-    if (posix::Fchmod(out, mode) != 0)
-        return {LastError()};
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     if (posix::Futimens(out, times) != 0)
         return {LastError()};
@@ -197,11 +199,14 @@ OpResult MoveAcrossFilesystems(const QByteArray& source, const QByteArray& targe
         return OpResult{error};
     };
 
-    if (const OpResult copied = CopyData(in.get(), out.get(), chunkDone); !copied.ok())
+    if (const OpResult copied = CopyData(in.get(), out.get(), before.st_size, chunkDone);
+        !copied.ok())
         return fail(copied.error);
-    if (const OpResult finished = FinishAttributes(out.get(), before, before.st_mode & 07777);
-        !finished.ok())
-        return fail(finished.error);
+    // A moved file keeps its own mode, as a rename would.
+    if (posix::Fchmod(out.get(), before.st_mode & 07777) != 0)
+        return fail(LastError());
+    if (const OpResult kept = KeepTimes(out.get(), before); !kept.ok())
+        return fail(kept.error);
     if (posix::Fsync(out.get()) != 0)
         return fail(LastError());
 
@@ -259,11 +264,11 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
         return OpResult{error};
     };
 
-    if (const OpResult copied = CopyData(in.get(), out.get(), chunkDone); !copied.ok())
+    if (const OpResult copied = CopyData(in.get(), out.get(), info.st_size, chunkDone);
+        !copied.ok())
         return fail(copied.error);
-    if (const OpResult finished = FinishAttributes(out.get(), info, DefaultFileMode());
-        !finished.ok())
-        return fail(finished.error);
+    if (const OpResult kept = KeepTimes(out.get(), info); !kept.ok())
+        return fail(kept.error);
     if (out.close() != 0)
         return fail(LastError());
     if (posix::Rename(tempPath.constData(), Native(target).constData()) != 0)

@@ -29,7 +29,6 @@ enum class Call
     Mkdir,
     Rmdir,
     Statvfs,
-    Mkostemp,
 };
 
 // Returns an errno value to make the call fail with, or 0 to let it run.
@@ -56,6 +55,5 @@ int Unlink(const char* path);
 int Mkdir(const char* path, mode_t mode);
 int Rmdir(const char* path);
 int Statvfs(const char* path, struct statvfs* info);
-int Mkostemp(char* pattern, int flags);
 
 } // namespace tallyfold::posix

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace tallyfold::posix {
@@ -149,11 +148,6 @@ int Rmdir(const char* path)
 int Statvfs(const char* path, struct statvfs* info)
 {
     return Injected(Call::Statvfs) ? -1 : ::statvfs(path, info);
-}
-
-int Mkostemp(char* pattern, int flags)
-{
-    return Injected(Call::Mkostemp) ? -1 : ::mkostemp(pattern, flags | O_CLOEXEC);
 }
 
 } // namespace tallyfold::posix

@@ -98,7 +98,7 @@ private slots:
         QTest::addColumn<int>("call");
         QTest::addColumn<int>("nth");
         QTest::newRow("second chunk, disk full") << int(posix::Call::CopyFileRange) << 2;
-        QTest::newRow("mode") << int(posix::Call::Fchmod) << 1;
+        QTest::newRow("times") << int(posix::Call::Futimens) << 1;
         QTest::newRow("close") << int(posix::Call::Close) << 1;
         QTest::newRow("rename") << int(posix::Call::Rename) << 1;
     }

@@ -1,0 +1,18 @@
+// Colours and fonts that several windows share.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+class QPushButton;
+
+namespace tallyfold {
+
+// A coloured ("graphical") button that still looks disabled when it is.
+void PaintButton(QPushButton* button, const QColor& background, bool boldCaption = false);
+
+// Sets the widget's background (and optionally text) colour.
+void PaintBackground(QWidget* widget, const QColor& background, const QColor& text = QColor());
+
+} // namespace tallyfold

@@ -1,0 +1,61 @@
+#include "windows/ModMessage.h"
+
+#include "core/AppState.h"
+#include "windows/DragOnlyButton.h"
+#include "windows/FrmMessage.h"
+#include "windows/MessageStyle.h"
+#include "windows/Sounds.h"
+
+#include <QApplication>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+int ShowMessage(const QString& text, int code, const QString& title)
+{
+    QWidget* owner = QApplication::activeWindow();
+    const MessageStyle style = StyleFor(code);
+    const QString caption = title == u"not"_s ? style.defaultTitle : title;
+
+    FrmMessage box(owner);
+    box.Mtext_->hide();
+    box.setWindowTitle(caption);
+    box.Mtext_->setPlainText(text);
+
+    box.ShowOverOwner();
+    box.Mtext_->show();
+    box.Mtext_->setFocus();
+
+    if (style.soundType > 0)
+        Sounds::Instance().MessageBeep(style.soundType);
+
+    for (int i = 0; i < 4; ++i) {
+        box.buttons_[i]->setText(style.captions[i]);
+        box.buttons_[i]->setVisible(style.shown[i]);
+    }
+
+    // A key pressed while the box settles must not answer it.
+    for (int pump = 0; pump < kSettlingPumps; ++pump)
+        QCoreApplication::processEvents();
+
+    box.buttons_[style.focusedButton()]->setFocus();
+
+    AppState& state = TheAppState();
+    // A close by the window manager during the pause still ends the box.
+    state.MessageResult = std::int16_t(box.systemCloseAnswer_);
+    while (state.MessageResult == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    box.hide();
+    box.ReleaseOwner(true);
+    return state.MessageResult;
+}
+
+int MessageBoxMessenger::ShowMessage(const QString& text, int style, const QString& title)
+{
+    return tallyfold::ShowMessage(text, style, title);
+}
+
+} // namespace tallyfold

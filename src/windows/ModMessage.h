@@ -1,0 +1,24 @@
+// ShowMessage: every message and question the program puts to the user.
+#pragma once
+
+#include "core/Messenger.h"
+
+#include <QString>
+
+namespace tallyfold {
+
+inline constexpr int kSettlingPumps = 300001;
+
+// Shows text in the message box over the active window, under title ("not"
+// for the caption of the style's kind), with the buttons, focus and sound of
+// the style code; returns the pressed button, 1 to 4.
+int ShowMessage(const QString& text, int code, const QString& title);
+
+// The run's messages, shown in the message box.
+class MessageBoxMessenger final : public Messenger
+{
+public:
+    int ShowMessage(const QString& text, int style, const QString& title) override;
+};
+
+} // namespace tallyfold

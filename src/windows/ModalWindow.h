@@ -1,0 +1,46 @@
+// The modal pattern every window of ours follows: created for the call,
+// shown modeless over the active window (its owner), the owner disabled while
+// the window waits, the owner enabled again at the end.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace tallyfold {
+
+class ModalWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ~ModalWindow() override;
+
+protected:
+    // owner is the application's active window at the call, or none.
+    ModalWindow(QWidget* owner, QSize clientSize);
+
+    QWidget* owner() const { return owner_; }
+
+    // Centres the window on its owner (on the screen without one), shows it,
+    // then disables the owner.
+    void ShowOverOwner();
+
+    // Lets events run, sleeping until some arrive, until done() holds. Waits
+    // nest: a window opened meanwhile finishes its own wait first.
+    static void WaitUntil(const std::function<bool()>& done);
+
+    // Enables the owner again and, when asked, gives it back the focus.
+    void ReleaseOwner(bool giveFocus);
+
+    // The window manager closed the window (Alt+F4): end the wait.
+    virtual void OnSystemClose() = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<QWidget> owner_;
+    QPointer<QWidget> ownerFocus_;
+    bool ownerDisabled_ = false;
+};
+
+} // namespace tallyfold

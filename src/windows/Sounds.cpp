@@ -1,0 +1,41 @@
+#include "windows/Sounds.h"
+
+#include <QApplication>
+
+namespace tallyfold {
+
+namespace {
+
+Sounds*& Current()
+{
+    static Sounds defaults;
+    static Sounds* current = &defaults;
+    return current;
+}
+
+} // namespace
+
+void Sounds::MessageBeep(int /*type*/)
+{
+    // The desktop's themed sounds would need a sound library; the bell is
+    // what every desktop has.
+    QApplication::beep();
+}
+
+void Sounds::Beep()
+{
+    QApplication::beep();
+}
+
+Sounds& Sounds::Instance()
+{
+    return *Current();
+}
+
+void Sounds::SetInstance(Sounds* sounds)
+{
+    static Sounds defaults;
+    Current() = sounds ? sounds : &defaults;
+}
+
+} // namespace tallyfold

@@ -1,0 +1,97 @@
+// Drives modal windows from a test: waits (by polling, inside the window's
+// own wait) for a window to come up and then acts on it.
+#pragma once
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace tallyfold::test {
+
+// The visible, enabled top-level window with this caption, if any.
+inline QWidget* FindWindow(const QString& title)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isEnabled() && window->windowTitle() == title)
+            return window;
+    }
+    return nullptr;
+}
+
+// Runs action(window) once a window titled title is up and ready(window)
+// holds. A failure to appear within the timeout is recorded in timedOut.
+inline void When(const QString& title, std::function<bool(QWidget*)> ready,
+                 std::function<void(QWidget*)> action, bool* timedOut = nullptr,
+                 int timeoutMs = 20000)
+{
+    auto* timer = new QTimer;
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* window = FindWindow(title);
+        if (window && ready(window)) {
+            timer->stop();
+            timer->deleteLater();
+            action(window);
+        } else if (deadline.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            if (timedOut)
+                *timedOut = true;
+            // Unblock the wait so that the test can report the failure.
+            if (window)
+                window->close();
+        }
+    });
+    timer->start(5);
+}
+
+inline bool AlwaysReady(QWidget*)
+{
+    return true;
+}
+
+// The message box has settled once the focus has left its text for a button.
+inline bool MessageBoxSettled(QWidget* window)
+{
+    return qobject_cast<QPushButton*>(window->focusWidget()) != nullptr;
+}
+
+// Answers the next message box titled title by pressing key on its focused
+// button once it has settled.
+inline void AnswerMessage(const QString& title, Qt::Key key = Qt::Key_Return,
+                          bool* timedOut = nullptr)
+{
+    When(
+        title, MessageBoxSettled,
+        [key](QWidget* window) { QTest::keyClick(window->focusWidget(), key); }, timedOut);
+}
+
+// A shown and active main window to own the modal windows.
+class OwnerWindow : public QWidget
+{
+public:
+    OwnerWindow()
+    {
+        setWindowTitle(QStringLiteral("owner"));
+        resize(400, 300);
+        show();
+        activateWindow();
+        QTest::qWaitFor([this] { return QApplication::activeWindow() == this; });
+    }
+};
+
+// No top-level window but the owner may be left visible after a test.
+inline int VisibleWindowsOtherThan(const QWidget* owner)
+{
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != owner && window->isVisible())
+            ++count;
+    }
+    return count;
+}
+
+} // namespace tallyfold::test

@@ -1,0 +1,197 @@
+// The message box as a user meets it: captions, buttons, focus, sound, the
+// settling pause, keyboard-only answers and the owner's state.
+#include "ModalDriver.h"
+#include "RecordingSounds.h"
+#include "TestMain.h"
+#include "core/AppState.h"
+#include "windows/FrmMessage.h"
+#include "windows/ModMessage.h"
+#include "windows/VEXIn.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+using namespace tallyfold::test;
+
+namespace {
+
+QStringList VisibleCaptions(QWidget* box)
+{
+    QStringList captions;
+    for (int i = 1; i <= 4; ++i) {
+        auto* button = box->findChild<QPushButton*>(u"Mbutt%1"_s.arg(i));
+        captions << (button->isVisible() ? button->text() : u"-"_s);
+    }
+    return captions;
+}
+
+} // namespace
+
+class MessageBoxTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<OwnerWindow> owner_;
+
+private slots:
+    void init() { owner_ = std::make_unique<OwnerWindow>(); }
+    void cleanup()
+    {
+        QCOMPARE(VisibleWindowsOtherThan(owner_.get()), 0);
+        owner_.reset();
+    }
+
+    void showsTheStyleAndAnswersFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("answer");
+        const QString no = u"-"_s;
+        QTest::newRow("67 default") << 67 << u"not"_s << u"Вопрос"_s
+                                    << QStringList{u"Дда"_s, u"Нет"_s, no, no} << u"Mbutt1"_s << 1;
+        QTest::newRow("83 focus on no")
+            << 83 << u"not"_s << u"Вопрос"_s << QStringList{u"Дда"_s, u"Нет"_s, no, no}
+            << u"Mbutt2"_s << 2;
+        QTest::newRow("2 close") << 2 << u"not"_s << u"Ошибка!"_s
+                                 << QStringList{no, u"Закрыть"_s, no, no} << u"Mbutt2"_s << 2;
+        QTest::newRow("title kept as given")
+            << 97 << u"Not"_s << u"Not"_s << QStringList{u"ОК"_s, no, no, no} << u"Mbutt1"_s << 1;
+        QTest::newRow("20 replace set")
+            << 20 << u"not"_s << u"Ошибка!"_s
+            << QStringList{u"Пропустить"_s, u"Заменить"_s, u"Отмена"_s, u"Добавить"_s}
+            << u"Mbutt3"_s << 3;
+    }
+
+    void showsTheStyleAndAnswersFromTheKeyboard()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, title);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, focused);
+        QFETCH(int, answer);
+        QStringList seen;
+        QString seenFocus;
+        bool ownerDisabled = false;
+        When(caption, MessageBoxSettled, [&](QWidget* box) {
+            seen = VisibleCaptions(box);
+            seenFocus = box->focusWidget()->objectName();
+            ownerDisabled = !owner_->isEnabled();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(ShowMessage(u"Текст\r\nсообщения"_s, code, title), answer);
+        QCOMPARE(seen, buttons);
+        QCOMPARE(seenFocus, focused);
+        QVERIFY(ownerDisabled);
+        QVERIFY(owner_->isEnabled());
+        QCOMPARE(int(TheAppState().MessageResult), answer);
+    }
+
+    void soundTypeAndNoSoundForZero()
+    {
+        RecordingSounds sounds;
+        AnswerMessage(u"Сообщение."_s);
+        ShowMessage(u"x"_s, 97, u"not"_s);
+        AnswerMessage(u"Ошибка!"_s);
+        ShowMessage(u"x"_s, 0, u"not"_s);
+        AnswerMessage(u"Ошибка!"_s);
+        ShowMessage(u"x"_s, 1, u"not"_s);
+        QCOMPARE(sounds.types, (QList<int>{64, 16}));
+    }
+
+    void aButtonPressedDuringThePauseDoesNotAnswer()
+    {
+        bool pressedEarly = false;
+        When(
+            u"Внимание!"_s, [](QWidget* box) { return !MessageBoxSettled(box); },
+            [&](QWidget* box) {
+                box->findChild<QPushButton*>(u"Mbutt1"_s)->click();
+                pressedEarly = TheAppState().MessageResult == 1;
+                AnswerMessage(u"Внимание!"_s, Qt::Key_Space);
+            });
+        QCOMPARE(ShowMessage(u"x"_s, 33, u"not"_s), 1);
+        QVERIFY(pressedEarly); // the press counted, and was then cleared
+    }
+
+    void aMouseClickDoesNotAnswerButEnterDoes()
+    {
+        bool stillOpen = false;
+        When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
+            QTest::mouseClick(box->findChild<QPushButton*>(u"Mbutt1"_s), Qt::LeftButton);
+            QTest::qWait(20);
+            stillOpen = box->isVisible() && TheAppState().MessageResult == 0;
+            QTest::keyClick(box->focusWidget(), Qt::Key_Enter);
+        });
+        QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
+        QVERIFY(stillOpen);
+    }
+
+    void escapePressesCancelOnlyWhenShown()
+    {
+        When(u"Ошибка!"_s, MessageBoxSettled,
+             [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QCOMPARE(ShowMessage(u"x"_s, 0, u"not"_s), 3);
+
+        bool stillOpen = false;
+        When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            stillOpen = TheAppState().MessageResult == 0;
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
+        QVERIFY(stillOpen);
+    }
+
+    void closeByTheWindowManagerAnswersAndFreesTheOwner_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel shown") << 0 << u"Ошибка!"_s << 3;
+        QTest::newRow("yes/no: the last one") << 83 << u"Вопрос"_s << 2;
+        QTest::newRow("ok only") << 97 << u"Сообщение."_s << 1;
+    }
+
+    void closeByTheWindowManagerAnswersAndFreesTheOwner()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, caption);
+        QFETCH(int, answer);
+        When(caption, MessageBoxSettled, [](QWidget* box) { box->close(); });
+        QCOMPARE(ShowMessage(u"x"_s, code, u"not"_s), answer);
+        QVERIFY(owner_->isEnabled());
+    }
+
+    void aBoxNestedInAnInputBox()
+    {
+        QString nestedAnswer;
+        When(u"Создать новую папку"_s, AlwaysReady, [&](QWidget* input) {
+            AnswerMessage(u"Внимание!"_s);
+            nestedAnswer = QString::number(ShowMessage(u"inner"_s, 33, u"not"_s));
+            // The inner box took the input box as its owner and gave it back.
+            QVERIFY(input->isEnabled());
+            QTest::keyClick(input->findChild<QLineEdit*>(u"InText"_s), Qt::Key_Return);
+        });
+        QCOMPARE(InBox(u"Введите имя папки:"_s, u"Создать новую папку"_s, u"Новая папка"_s, 0, 0),
+                 u"Новая папка"_s);
+        QCOMPARE(nestedAnswer, u"1"_s);
+        QVERIFY(owner_->isEnabled());
+    }
+
+    void withoutAnActiveWindowTheBoxHasNoOwner()
+    {
+        owner_->hide();
+        QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; });
+        AnswerMessage(u"Сообщение."_s);
+        QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
+        owner_->show();
+    }
+};
+
+TALLYFOLD_TEST(MessageBoxTest)
+#include "tst_MessageBox.moc"
