@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace tallyfold::test {
 
@@ -79,7 +80,8 @@ public:
         resize(400, 300);
         show();
         activateWindow();
-        QTest::qWaitFor([this] { return QApplication::activeWindow() == this; });
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == this; }))
+            qWarning("the owner window did not become active");
     }
 };
 
@@ -93,5 +95,23 @@ inline int VisibleWindowsOtherThan(const QWidget* owner)
     }
     return count;
 }
+
+// An active owner for each test function, and the check afterwards that the
+// modal window is gone and the owner usable again.
+class OwnerFixture
+{
+public:
+    void SetUp() { owner_ = std::make_unique<OwnerWindow>(); }
+    void TearDown()
+    {
+        QCOMPARE(VisibleWindowsOtherThan(owner_.get()), 0);
+        QVERIFY(owner_->isEnabled());
+        owner_.reset();
+    }
+    OwnerWindow* owner() const { return owner_.get(); }
+
+private:
+    std::unique_ptr<OwnerWindow> owner_;
+};
 
 } // namespace tallyfold::test

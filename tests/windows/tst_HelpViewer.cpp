@@ -30,27 +30,22 @@ class HelpViewerTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<OwnerWindow> owner_;
+    OwnerFixture fixture_;
 
 private slots:
-    void init() { owner_ = std::make_unique<OwnerWindow>(); }
-    void cleanup()
-    {
-        QCOMPARE(VisibleWindowsOtherThan(owner_.get()), 0);
-        QVERIFY(owner_->isEnabled());
-        owner_.reset();
-    }
+    void init() { fixture_.SetUp(); }
+    void cleanup() { fixture_.TearDown(); }
 
     void escapeClosesAndTheOwnerGetsTheFocus()
     {
         bool ownerDisabled = false;
         When(u"Помощь"_s, AlwaysReady, [&](QWidget* viewer) {
-            ownerDisabled = !owner_->isEnabled();
+            ownerDisabled = !fixture_.owner()->isEnabled();
             QTest::keyClick(Text(viewer), Qt::Key_Escape);
         });
         VEXH(u"Текст помощи"_s, u"Помощь"_s);
         QVERIFY(ownerDisabled);
-        QTRY_COMPARE(QApplication::activeWindow(), owner_.get());
+        QTRY_COMPARE(QApplication::activeWindow(), fixture_.owner());
     }
 
     void copyTakesTheWholeTextNotTheSelection()

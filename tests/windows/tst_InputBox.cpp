@@ -29,16 +29,11 @@ class InputBoxTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<OwnerWindow> owner_;
+    OwnerFixture fixture_;
 
 private slots:
-    void init() { owner_ = std::make_unique<OwnerWindow>(); }
-    void cleanup()
-    {
-        QCOMPARE(VisibleWindowsOtherThan(owner_.get()), 0);
-        QVERIFY(owner_->isEnabled());
-        owner_.reset();
-    }
+    void init() { fixture_.SetUp(); }
+    void cleanup() { fixture_.TearDown(); }
 
     void enterKeepsTheProposedTextWhichIsSelected()
     {
@@ -47,7 +42,8 @@ private slots:
         When(kTitle, AlwaysReady, [&](QWidget* box) {
             QTest::qWait(10);
             selected = Field(box)->selectedText();
-            centreOffset = box->frameGeometry().center() - owner_->frameGeometry().center();
+            centreOffset =
+                box->frameGeometry().center() - fixture_.owner()->frameGeometry().center();
             QTest::keyClick(Field(box), Qt::Key_Return);
         });
         QCOMPARE(Ask(), u"Новая папка"_s);

@@ -33,15 +33,11 @@ class MessageBoxTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<OwnerWindow> owner_;
+    OwnerFixture fixture_;
 
 private slots:
-    void init() { owner_ = std::make_unique<OwnerWindow>(); }
-    void cleanup()
-    {
-        QCOMPARE(VisibleWindowsOtherThan(owner_.get()), 0);
-        owner_.reset();
-    }
+    void init() { fixture_.SetUp(); }
+    void cleanup() { fixture_.TearDown(); }
 
     void showsTheStyleAndAnswersFromTheKeyboard_data()
     {
@@ -81,14 +77,14 @@ private slots:
         When(caption, MessageBoxSettled, [&](QWidget* box) {
             seen = VisibleCaptions(box);
             seenFocus = box->focusWidget()->objectName();
-            ownerDisabled = !owner_->isEnabled();
+            ownerDisabled = !fixture_.owner()->isEnabled();
             QTest::keyClick(box->focusWidget(), Qt::Key_Return);
         });
         QCOMPARE(ShowMessage(u"Текст\r\nсообщения"_s, code, title), answer);
         QCOMPARE(seen, buttons);
         QCOMPARE(seenFocus, focused);
         QVERIFY(ownerDisabled);
-        QVERIFY(owner_->isEnabled());
+        QVERIFY(fixture_.owner()->isEnabled());
         QCOMPARE(int(TheAppState().MessageResult), answer);
     }
 
@@ -164,7 +160,7 @@ private slots:
         QFETCH(int, answer);
         When(caption, MessageBoxSettled, [](QWidget* box) { box->close(); });
         QCOMPARE(ShowMessage(u"x"_s, code, u"not"_s), answer);
-        QVERIFY(owner_->isEnabled());
+        QVERIFY(fixture_.owner()->isEnabled());
     }
 
     void aBoxNestedInAnInputBox()
@@ -180,16 +176,16 @@ private slots:
         QCOMPARE(InBox(u"Введите имя папки:"_s, u"Создать новую папку"_s, u"Новая папка"_s, 0, 0),
                  u"Новая папка"_s);
         QCOMPARE(nestedAnswer, u"1"_s);
-        QVERIFY(owner_->isEnabled());
+        QVERIFY(fixture_.owner()->isEnabled());
     }
 
     void withoutAnActiveWindowTheBoxHasNoOwner()
     {
-        owner_->hide();
-        QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; });
+        fixture_.owner()->hide();
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
         AnswerMessage(u"Сообщение."_s);
         QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
-        owner_->show();
+        fixture_.owner()->show();
     }
 };
 
