@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -68,6 +69,18 @@ inline void AnswerMessage(const QString& title, Qt::Key key = Qt::Key_Return,
     When(
         title, MessageBoxSettled,
         [key](QWidget* window) { QTest::keyClick(window->focusWidget(), key); }, timedOut);
+}
+
+// Presses button 1..4 of the next message box titled title, from the
+// keyboard, once it has settled; its text goes to text when asked.
+inline void PressInMessage(const QString& title, int button, QString* text = nullptr)
+{
+    When(title, MessageBoxSettled, [button, text](QWidget* box) {
+        if (text)
+            *text = box->findChild<QTextEdit*>(QStringLiteral("Mtext"))->toPlainText();
+        QTest::keyClick(box->findChild<QPushButton*>(QStringLiteral("Mbutt%1").arg(button)),
+                        Qt::Key_Return);
+    });
 }
 
 // A shown and active main window to own the modal windows.
