@@ -65,7 +65,7 @@ SourceSize TotalSourceSize(const AppState& state)
     std::int64_t total = 0;
     for (int i = 0; i < state.FileCount; ++i) {
         const QString path = SourcePath(state, i);
-        const std::optional<std::int64_t> length = ReadableFileLength(path);
+        const std::optional<std::int64_t> length = FileLength(path);
         if (!length)
             return {std::nullopt, path};
         total += *length;

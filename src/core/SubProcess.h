@@ -33,7 +33,7 @@ struct RunSummary
 };
 
 // The sum of the sizes of the first FileCount source files; nullopt with the
-// path of the first one that cannot be opened and measured.
+// path of the first one that cannot be measured (gone, or no regular file).
 struct SourceSize
 {
     std::optional<std::int64_t> bytes;

@@ -19,9 +19,10 @@ struct OpResult
 // Called between chunks of a long copy, so that a window can repaint.
 using ChunkDone = std::function<void()>;
 
-// Copies source over target, replacing it. The data goes to a temporary file
-// in the target's folder that is renamed into place only when complete, so
-// target never holds a partial file; the temporary file is removed on failure.
+// Copies source over target, replacing it. The data goes to an unnamed (or,
+// where the filesystem lacks that, a temporary) file in the target's folder
+// that gets the target's name only when complete, so target never holds a
+// partial file; nothing is left behind on failure.
 // The copy gets the default mode (umask) and the source's modification time.
 OpResult CopyFileReplacing(const QString& source, const QString& target,
                            const ChunkDone& chunkDone = {});
@@ -38,9 +39,9 @@ OpResult MakeFolder(const QString& path);
 // Removes a folder only when it is empty.
 OpResult RemoveEmptyFolder(const QString& path);
 
-// The size in bytes of a regular file that can be opened for reading;
-// nullopt otherwise (missing, a folder, a dangling link, no permission).
-std::optional<std::int64_t> ReadableFileLength(const QString& path);
+// The size in bytes of a regular file (links followed); nullopt for a
+// missing file, a folder or a dangling link.
+std::optional<std::int64_t> FileLength(const QString& path);
 
 // Whether two existing paths are on one filesystem (a rename between them
 // moves no data).

@@ -66,6 +66,8 @@ private:
     int fd_;
 };
 
+using FileStatus = struct stat;
+
 int LastError()
 {
     return errno != 0 ? errno : EIO;
@@ -131,24 +133,97 @@ QString FolderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
-// A new temporary file in folder, created with the default mode (the umask
-// applies); its path goes to tempPath.
-Descriptor MakeTemporary(const QString& folder, QByteArray& tempPath)
+// A file being written in the target's folder: unnamed (O_TMPFILE) where the
+// filesystem allows it, so that a killed run leaves nothing behind; else
+// under a temporary name of ours. Either way it gets the default mode.
+class PendingFile
 {
-    static unsigned serial = 0;
-    const QByteArray stem =
-        Native(folder) + '/' + kTemporaryPrefix + QByteArray::number(::getpid()) + '-';
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = stem + QByteArray::number(++serial);
-        Descriptor fd(posix::Open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666));
-        if (fd.valid() || errno != EEXIST)
-            return fd;
+public:
+    explicit PendingFile(const QString& folder) : folder_(Native(folder))
+    {
+        fd_ = Descriptor(posix::Open(folder_.constData(), O_TMPFILE | O_WRONLY, 0666));
+        if (!fd_.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+            fd_ = CreateNamed(tempPath_);
     }
-    return Descriptor();
-}
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile()
+    {
+        if (!tempPath_.isEmpty())
+            posix::Unlink(tempPath_.constData());
+    }
+
+    bool valid() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
+
+    // Gives the file its final name. Without replace an existing target
+    // makes it fail with EEXIST (link never replaces); with replace the
+    // target is swapped atomically by rename.
+    OpResult Publish(const QByteArray& target, bool replace)
+    {
+        if (tempPath_.isEmpty()) {
+            if (posix::LinkFd(fd_.get(), target.constData()) == 0)
+                return {};
+            if (errno != EEXIST || !replace)
+                return {LastError()};
+            // Name the unnamed file first, then rename it over the target.
+            if (!LinkUnderTemporaryName())
+                return {LastError()};
+        }
+        const int published = replace ? posix::Rename(tempPath_.constData(), target.constData())
+                                      : posix::Link(tempPath_.constData(), target.constData());
+        if (published != 0)
+            return {LastError()};
+        if (!replace)
+            posix::Unlink(tempPath_.constData());
+        tempPath_.clear();
+        return {};
+    }
+
+    // Closes the descriptor now, so that a delayed write error is seen.
+    int Close() { return fd_.close(); }
+
+private:
+    Descriptor CreateNamed(QByteArray& path) const
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path = NextTemporaryName();
+            Descriptor fd(posix::Open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+            if (fd.valid() || errno != EEXIST)
+                return fd;
+        }
+        path.clear();
+        return Descriptor();
+    }
+
+    bool LinkUnderTemporaryName()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = NextTemporaryName();
+            if (posix::LinkFd(fd_.get(), path.constData()) == 0) {
+                tempPath_ = path;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    QByteArray NextTemporaryName() const
+    {
+        static const QByteArray process = QByteArray::number(::getpid()) + '-';
+        static unsigned serial = 0;
+        return folder_ + '/' + kTemporaryPrefix + process + QByteArray::number(++serial);
+    }
+
+    QByteArray folder_;
+    QByteArray tempPath_;
+    Descriptor fd_;
+};
 
 // The source's times on the finished copy.
-OpResult KeepTimes(int out, const struct stat& source)
+OpResult KeepTimes(int out, const FileStatus& source)
 {
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     if (posix::Futimens(out, times) != 0)
@@ -156,7 +231,7 @@ OpResult KeepTimes(int out, const struct stat& source)
     return {};
 }
 
-OpResult OpenRegular(const QByteArray& path, Descriptor& fd, struct stat& info)
+OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
 {
     fd = Descriptor(posix::Open(path.constData(), O_RDONLY));
     if (!fd.valid())
@@ -170,75 +245,61 @@ OpResult OpenRegular(const QByteArray& path, Descriptor& fd, struct stat& info)
     return {};
 }
 
-// The move across filesystems: copy into an unnamed file in the target
-// folder, make it durable, publish it under the target name (never replacing),
-// and only then remove an unchanged source.
+// Fills a pending file from source with the source's times (and, for a
+// move, its mode).
+OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool keepMode,
+                     const ChunkDone& chunkDone)
+{
+    if (!out.valid())
+        return {LastError()};
+    if (const OpResult copied = CopyData(in, out.fd(), source.st_size, chunkDone); !copied.ok())
+        return copied;
+    if (keepMode && posix::Fchmod(out.fd(), source.st_mode & 07777) != 0)
+        return {LastError()};
+    return KeepTimes(out.fd(), source);
+}
+
+bool Unchanged(const FileStatus& before, const FileStatus& after)
+{
+    return after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
+// The move across filesystems: copy into a pending file in the target
+// folder, make it durable, publish it under the target name (never
+// replacing), and only then remove an unchanged source.
 OpResult MoveAcrossFilesystems(const QByteArray& source, const QByteArray& target,
                                const ChunkDone& chunkDone)
 {
     Descriptor in;
-    struct stat before
-    {
-    };
+    FileStatus before{};
     if (const OpResult opened = OpenRegular(source, in, before); !opened.ok())
         return opened;
 
     const QString targetFolder = FolderOf(QFile::decodeName(target));
-    QByteArray tempPath;
-    Descriptor out(posix::Open(Native(targetFolder).constData(), O_TMPFILE | O_WRONLY, 0600));
-    if (!out.valid()) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return {LastError()};
-        out = MakeTemporary(targetFolder, tempPath); // filesystems without O_TMPFILE
-        if (!out.valid())
-            return {LastError()};
-    }
-    auto fail = [&](int error) {
-        if (!tempPath.isEmpty())
-            posix::Unlink(tempPath.constData());
+    PendingFile out(targetFolder);
+    if (const OpResult filled = FillPending(out, in.get(), before, true, chunkDone); !filled.ok())
+        return filled;
+    if (posix::Fsync(out.fd()) != 0)
+        return {LastError()};
+    if (const OpResult published = out.Publish(target, false); !published.ok())
+        return published;
+    auto withdraw = [&](int error) {
+        posix::Unlink(target.constData());
         return OpResult{error};
     };
-
-    if (const OpResult copied = CopyData(in.get(), out.get(), before.st_size, chunkDone);
-        !copied.ok())
-        return fail(copied.error);
-    // A moved file keeps its own mode, as a rename would.
-    if (posix::Fchmod(out.get(), before.st_mode & 07777) != 0)
-        return fail(LastError());
-    if (const OpResult kept = KeepTimes(out.get(), before); !kept.ok())
-        return fail(kept.error);
-    if (posix::Fsync(out.get()) != 0)
-        return fail(LastError());
-
-    // link fails with EEXIST where rename would replace the target.
-    const int linked = tempPath.isEmpty() ? posix::LinkFd(out.get(), target.constData())
-                                          : posix::Link(tempPath.constData(), target.constData());
-    if (linked != 0)
-        return fail(LastError());
-    if (!tempPath.isEmpty())
-        posix::Unlink(tempPath.constData());
-    if (out.close() != 0) {
-        posix::Unlink(target.constData());
-        return {LastError()};
-    }
+    if (out.Close() != 0)
+        return withdraw(LastError());
     {
         Descriptor folder(posix::Open(Native(targetFolder).constData(), O_RDONLY | O_DIRECTORY));
-        if (!folder.valid() || posix::Fsync(folder.get()) != 0) {
-            posix::Unlink(target.constData());
-            return {LastError()};
-        }
+        if (!folder.valid() || posix::Fsync(folder.get()) != 0)
+            return withdraw(LastError());
     }
 
     // A source written to while we copied keeps its new data; our copy goes.
-    struct stat after
-    {
-    };
-    if (posix::Stat(source.constData(), &after) != 0 || after.st_size != before.st_size ||
-        after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-        after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
-        posix::Unlink(target.constData());
-        return {EBUSY};
-    }
+    FileStatus after{};
+    if (posix::Stat(source.constData(), &after) != 0 || !Unchanged(before, after))
+        return withdraw(EBUSY);
     if (posix::Unlink(source.constData()) != 0)
         return {LastError()};
     return {};
@@ -249,30 +310,21 @@ OpResult MoveAcrossFilesystems(const QByteArray& source, const QByteArray& targe
 OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
 {
     Descriptor in;
-    struct stat info
-    {
-    };
+    FileStatus info{};
     if (const OpResult opened = OpenRegular(Native(source), in, info); !opened.ok())
         return opened;
 
-    QByteArray tempPath;
-    Descriptor out = MakeTemporary(FolderOf(target), tempPath);
-    if (!out.valid())
-        return {LastError()};
-    auto fail = [&](int error) {
-        posix::Unlink(tempPath.constData());
-        return OpResult{error};
-    };
-
-    if (const OpResult copied = CopyData(in.get(), out.get(), info.st_size, chunkDone);
-        !copied.ok())
-        return fail(copied.error);
-    if (const OpResult kept = KeepTimes(out.get(), info); !kept.ok())
-        return fail(kept.error);
-    if (out.close() != 0)
-        return fail(LastError());
-    if (posix::Rename(tempPath.constData(), Native(target).constData()) != 0)
-        return fail(LastError());
+    PendingFile out(FolderOf(target));
+    if (const OpResult filled = FillPending(out, in.get(), info, false, chunkDone); !filled.ok())
+        return filled;
+    const QByteArray finalName = Native(target);
+    if (const OpResult published = out.Publish(finalName, true); !published.ok())
+        return published;
+    if (out.Close() != 0) {
+        const int error = LastError();
+        posix::Unlink(finalName.constData());
+        return {error};
+    }
     return {};
 }
 
@@ -311,25 +363,18 @@ OpResult RemoveEmptyFolder(const QString& path)
     return {};
 }
 
-std::optional<std::int64_t> ReadableFileLength(const QString& path)
+std::optional<std::int64_t> FileLength(const QString& path)
 {
-    Descriptor fd;
-    struct stat info
-    {
-    };
-    if (!OpenRegular(Native(path), fd, info).ok())
+    FileStatus info{};
+    if (posix::Stat(Native(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return std::int64_t(info.st_size);
 }
 
 bool OnSameFilesystem(const QString& a, const QString& b)
 {
-    struct stat first
-    {
-    };
-    struct stat second
-    {
-    };
+    FileStatus first{};
+    FileStatus second{};
     return posix::Stat(Native(a).constData(), &first) == 0 &&
            posix::Stat(Native(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
 }

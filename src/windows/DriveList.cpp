@@ -19,7 +19,7 @@ bool IsPseudoFilesystem(const QStorageInfo& volume)
     if (pseudo.contains(volume.fileSystemType()))
         return true;
     const QString root = volume.rootPath();
-    for (const QString prefix : {u"/proc"_s, u"/sys"_s, u"/dev"_s, u"/run"_s}) {
+    for (const QString& prefix : {u"/proc"_s, u"/sys"_s, u"/dev"_s, u"/run"_s}) {
         if (root == prefix || root.startsWith(prefix + u'/'))
             return !root.startsWith(u"/run/media/"_s); // removable media are mounted there
     }

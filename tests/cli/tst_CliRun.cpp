@@ -153,11 +153,9 @@ private slots:
         QCOMPARE(RunCli(args, QStringLiteral(TALLYFOLD_CLI_PATH), prefix).exitCode, -1);
 
         QCOMPARE(ReadBytes(source_ + u"big.mp3"_s).size(), qsizetype(200 << 20));
-        const QStringList left = Entries(result_ + u"Book7"_s);
-        QCOMPARE(left.size(), 1);
-        QVERIFY2(left.first().startsWith(u".tallyfold-tmp-"_s), qPrintable(left.first()));
+        // The copy was being written to an unnamed file: nothing is left.
+        QCOMPARE(Entries(result_ + u"Book7"_s), QStringList());
 
-        // The next run in the same book folder clears what the killed one left.
         QCOMPARE(RunCli(args).exitCode, 0);
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
         QCOMPARE(ReadBytes(result_ + u"Book7/0001.gkf"_s).size(), qsizetype(200 << 20));
@@ -176,10 +174,12 @@ private slots:
                                  u"--clear-groups"_s};
         const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_},
                                    QStringLiteral(TALLYFOLD_CLI_PATH), prefix);
-        QCOMPARE(run.exitCode, 3);
-        QVERIFY2(run.err.contains(u"Не удаётся прочитать файл: \n"_s + source_ + u"Глава 2.mp3"_s),
+        // It can be measured, so the run goes on and names it as not copied.
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(
+                     u"Сохранено 1 из 2 gkf-файлов.\nНе удалось обработать: Глава 2.mp3."_s),
                  qPrintable(run.err));
-        QCOMPARE(Entries(result_), QStringList());
+        QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s}));
     }
 };
 

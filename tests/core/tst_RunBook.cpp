@@ -231,7 +231,7 @@ private slots:
         MakeBook(3);
         int renames = 0;
         posix::SetFaultHook([&](posix::Call call) {
-            return call == posix::Call::Rename && ++renames == 2 ? ENOSPC : 0;
+            return call == posix::Call::Linkat && ++renames == 2 ? ENOSPC : 0;
         });
         const RunSummary summary = Run();
         QCOMPARE(summary.arrived, 2);

@@ -83,6 +83,7 @@ private slots:
         ::chmod(QFile::encodeName(source).constData(), 0400);
         SetModificationTime(source, 1000000000);
         WriteBytes(target, Pattern(2, 999999)); // longer: nothing of it may remain
+        ::chmod(QFile::encodeName(target).constData(), 0600);
 
         const mode_t mask = ::umask(022);
         QVERIFY(CopyFileReplacing(source, target).ok());
@@ -100,7 +101,7 @@ private slots:
         QTest::newRow("second chunk, disk full") << int(posix::Call::CopyFileRange) << 2;
         QTest::newRow("times") << int(posix::Call::Futimens) << 1;
         QTest::newRow("close") << int(posix::Call::Close) << 1;
-        QTest::newRow("rename") << int(posix::Call::Rename) << 1;
+        QTest::newRow("publish") << int(posix::Call::Linkat) << 1;
     }
 
     void failedCopyLeavesNoFileBehind()
@@ -113,6 +114,21 @@ private slots:
         const OpResult result = CopyFileReplacing(source, root_ + u"0001.gkf"_s);
         QCOMPARE(result.error, ENOSPC);
         QCOMPARE(Entries(root_), QStringList{u"big.mp3"_s});
+    }
+
+    void copyWithoutUnnamedFilesUsesATemporaryName()
+    {
+        const QString source = root_ + u"a.mp3"_s;
+        WriteBytes(source, Pattern(9, 5000));
+        WriteBytes(root_ + u"0001.gkf"_s, "old");
+        int opens = 0;
+        // The second open is the unnamed file in the target folder.
+        const HookGuard guard([&](posix::Call call) {
+            return call == posix::Call::Open && ++opens == 2 ? EOPNOTSUPP : 0;
+        });
+        QVERIFY(CopyFileReplacing(source, root_ + u"0001.gkf"_s).ok());
+        QCOMPARE(ReadBytes(root_ + u"0001.gkf"_s), Pattern(9, 5000));
+        QCOMPARE(Entries(root_), (QStringList{u"0001.gkf"_s, u"a.mp3"_s}));
     }
 
     void copyFallsBackToReadWrite()
@@ -203,9 +219,9 @@ private slots:
     void lengthsAndFolders()
     {
         WriteBytes(root_ + u"a.mp3"_s, Pattern(8, 1234));
-        QCOMPARE(ReadableFileLength(root_ + u"a.mp3"_s), std::optional<std::int64_t>(1234));
-        QCOMPARE(ReadableFileLength(root_), std::nullopt);
-        QCOMPARE(ReadableFileLength(root_ + u"missing.mp3"_s), std::nullopt);
+        QCOMPARE(FileLength(root_ + u"a.mp3"_s), std::optional<std::int64_t>(1234));
+        QCOMPARE(FileLength(root_), std::nullopt);
+        QCOMPARE(FileLength(root_ + u"missing.mp3"_s), std::nullopt);
 
         QVERIFY(MakeFolder(root_ + u"sub"_s).ok());
         QCOMPARE(MakeFolder(root_ + u"sub"_s).error, EEXIST);
