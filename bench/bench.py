@@ -55,7 +55,7 @@ def copy_tree(source, target):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", default=os.path.join(here, "..", "build", "release", "src", "cli",
+    parser.add_argument("--cli", default=os.path.join(here, "..", "build", "release", "bin",
                                                        "tallyfold-cli"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work", default=None)

@@ -1,5 +1,6 @@
 #include "windows/Appearance.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QPushButton>
 
@@ -22,10 +23,25 @@ void PaintBackground(QWidget* widget, const QColor& background, const QColor& te
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Base, background);
     if (text.isValid()) {
+        palette.setColor(QPalette::Base, background);
         palette.setColor(QPalette::WindowText, text);
         palette.setColor(QPalette::Text, text);
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void UseSystemColours(QWidget* widget)
+{
+    // Setting each role marks it as the widget's own; a plain copy of the
+    // application palette would inherit the panel's colours again.
+    QPalette palette = QApplication::palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const QPalette::ColorRole role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+            palette.setColor(group, role, palette.color(group, role));
     }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);

@@ -1,6 +1,7 @@
 #include "windows/VEXIn.h"
 
 #include "windows/Appearance.h"
+#include "windows/SelectOnFocus.h"
 #include "windows/Twips.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +30,7 @@ VEXIn::VEXIn(QWidget* owner) : ModalWindow(owner, TwipSize(4650, 1425))
     InText_->setFrame(false);
     InText_->setToolTip(u"Поле ввода данных."_s);
     InText_->installEventFilter(this);
+    SelectAllOnFocus(InText_);
 
     Buttok_ = new QPushButton(u"ОК"_s, this);
     Buttok_->setObjectName(u"Buttok"_s);
@@ -77,11 +78,6 @@ void VEXIn::keyPressEvent(QKeyEvent* event)
 
 bool VEXIn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == InText_ && event->type() == QEvent::FocusIn) {
-        // Select after the line edit's own focus handling, which may move the cursor.
-        QTimer::singleShot(0, InText_,
-                           [this] { InText_->setSelection(0, int(InText_->text().size())); });
-    }
     if (watched == InText_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||

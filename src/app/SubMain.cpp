@@ -1,0 +1,49 @@
+#include "app/SubMain.h"
+
+#include "Version.h"
+#include "app/frmMain.h"
+#include "core/AppState.h"
+#include "services/IniEditor.h"
+#include "windows/Sounds.h"
+#include "windows/Vexod.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+QString MainCaption()
+{
+    return QStringLiteral(TALLYFOLD_PRODUCT) + u" - "_s + QString::number(TALLYFOLD_VERSION_MAJOR) +
+           u'.' + QString::number(TALLYFOLD_VERSION_MINOR) + u'.' +
+           QString::number(TALLYFOLD_VERSION_PATCH);
+}
+
+std::unique_ptr<frmMain> StartUp(AppState& state, const QString& appDir,
+                                 const QStringList& arguments)
+{
+    state.AppDir = appDir;
+    state.IniPath = ResolveIniPath(appDir);
+    SetSettingsFile(state.IniPath);
+
+    const bool settingsExisted = QFileInfo::exists(state.IniPath);
+    if (!settingsExisted) {
+        const QString folder =
+            OpenDir(state.AppDir, u"Первый запуск! - Укажите директорию сохранения результатов."_s);
+        if (folder.isEmpty())
+            return nullptr;
+        WriteFirstRunDefaults(folder);
+    }
+
+    auto window = std::make_unique<frmMain>(state);
+    window->setWindowTitle(MainCaption());
+    window->show();
+    window->activateWindow();
+
+    if (settingsExisted && arguments.join(u' ') == u"1"_s)
+        Sounds::Instance().Beep();
+    return window;
+}
+
+} // namespace tallyfold

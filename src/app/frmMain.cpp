@@ -1,0 +1,445 @@
+#include "app/frmMain.h"
+
+#include "app/BarPicture.h"
+#include "core/AppState.h"
+#include "core/BookNaming.h"
+#include "core/SubProcess.h"
+#include "services/FileError.h"
+#include "services/FuncDelSlesh.h"
+#include "services/FuncExclussionSimbols.h"
+#include "services/IniEditor.h"
+#include "services/ModuleAllFolder.h"
+#include "services/OpinSaving.h"
+#include "services/SubScanDir.h"
+#include "windows/Appearance.h"
+#include "windows/FRMH.h"
+#include "windows/ModMessage.h"
+#include "windows/QtEventPump.h"
+#include "windows/SelectOnFocus.h"
+#include "windows/Twips.h"
+#include "windows/Vexod.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+const QString kGeneral = u"General"_s;
+const QString kNot = u"not"_s;
+
+bool ModifierHeld(const QKeyEvent* event)
+{
+    return (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+}
+
+QFrame* MakePanel(QWidget* parent, const QString& name, const QRect& place, const QColor& colour)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(place);
+    panel->setFrameShape(QFrame::NoFrame);
+    PaintBackground(panel, colour);
+    return panel;
+}
+
+// Labels, text boxes and check boxes show the system's colours over the panels.
+template <typename Widget> Widget* OnWindowColours(Widget* widget)
+{
+    UseSystemColours(widget);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    auto* label = OnWindowColours(new QLabel(text, parent));
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QString& text,
+                       const QString& tip, const QRect& place)
+{
+    auto* edit = OnWindowColours(new QLineEdit(text, parent));
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    edit->setFrame(false);
+    edit->setToolTip(tip);
+    return edit;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& text, const QString& tip,
+                     const QRect& place)
+{
+    auto* box = OnWindowColours(new QCheckBox(text, parent));
+    box->setObjectName(name);
+    box->setGeometry(place);
+    box->setToolTip(tip);
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& tip, const QRect& place, const QColor& colour)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    PaintButton(button, colour);
+    return button;
+}
+
+} // namespace
+
+frmMain::frmMain(AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      state_(state)
+{
+    setObjectName(u"frmMain"_s);
+    setWindowIcon(WindowIcon());
+    setFixedSize(TwipSize(7650, 4425));
+    QFont interfaceFont = font();
+    interfaceFont.setPointSize(8);
+    setFont(interfaceFont);
+    BuildLayout();
+    Load();
+}
+
+void frmMain::BuildLayout()
+{
+    Namep_ = MakePanel(this, u"Namep"_s, TwipRect(75, 45, 7500, 1875), QColor(200, 100, 0));
+    Namep_->setToolTip(u"Установки обработки."_s);
+    Namel_ = MakeLabel(Namep_, u"Namel"_s, u"&Имя книги:"_s, TwipRect(75, 45, 3000, 375));
+    Namet_ = MakeTextBox(Namep_, u"Namet"_s, u"Book1"_s, u"Введите имя книги."_s,
+                         TwipRect(75, 450, 3000, 525));
+    Numel_ = MakeLabel(Namep_, u"Numel"_s, u"&Число знаков:"_s, TwipRect(3420, 45, 1950, 375));
+    Numet_ = MakeTextBox(Namep_, u"Numet"_s, u"4"_s, u"Введите количество цифр в имени файла."_s,
+                         TwipRect(3420, 450, 1950, 525));
+    Vexl_ = MakeLabel(Namep_, u"Vexl"_s, u"&Расширение:"_s, TwipRect(5700, 45, 1650, 375));
+    Vext_ = MakeTextBox(Namep_, u"Vext"_s, QString(), u"Выбирите расширение файлов."_s,
+                        TwipRect(5700, 450, 1650, 525));
+    Vext_->setMaxLength(3);
+    Namel_->setBuddy(Namet_);
+    Numel_->setBuddy(Numet_);
+    Vexl_->setBuddy(Vext_);
+    PlayCheck_ = MakeCheck(Namep_, u"PlayCheck"_s, u"&ПлейЛист внутрь:"_s,
+                           u"Куда будет помещён плей лист?"_s, TwipRect(450, 1200, 1875, 450));
+    DelCheck_ = MakeCheck(Namep_, u"DelCheck"_s, u"Удалить оригинал"_s,
+                          u"Оригиналы удалять надо?"_s, TwipRect(2850, 1200, 1875, 450));
+    PriorCheck_ = MakeCheck(Namep_, u"PriorCheck"_s, u"&Высокий приоритет"_s,
+                            u"Повысить приоритет программы на время обработки."_s,
+                            TwipRect(5100, 1200, 1875, 450));
+
+    Prop_ = MakePanel(this, u"Prop"_s, TwipRect(75, 2100, 7500, 1125), QColor(0, 100, 255));
+    Prop_->setToolTip(u"Линейка прогресса."_s);
+    Prol_ = MakeLabel(Prop_, u"Prol"_s, u"Обработка файлов:"_s, TwipRect(150, 75, 5700, 450));
+    Prot_ = MakeTextBox(Prop_, u"Prot"_s, u"000"_s, u"Проценты обработки."_s,
+                        TwipRect(5865, 0, 1500, 450));
+    Prot_->setReadOnly(true);
+    Proi_ = new BarImage(Prop_);
+    Proi_->setObjectName(u"Proi"_s);
+    Proi_->setGeometry(TwipRect(0, 675, 7500, 300));
+
+    Buttop_ = MakePanel(this, u"Buttop"_s, TwipRect(75, 3375, 7500, 825), QColor(0, 100, 0));
+    ButtStart_ = MakeButton(Buttop_, u"ButtStart"_s, u"&Старт!"_s, u"Начать обработку."_s,
+                            TwipRect(375, 225, 1875, 375), QColor(255, 255, 0));
+    ButtOpen_ = MakeButton(Buttop_, u"ButtOpen"_s, u"&Открыть"_s, u"Открыть директорию."_s,
+                           TwipRect(2700, 225, 1875, 375), QColor(0, 255, 150));
+    ButtQuit_ = MakeButton(Buttop_, u"ButtQuit"_s, u"&Выход"_s, u"Закрыть программу."_s,
+                           TwipRect(5250, 225, 1875, 375), QColor(255, 120, 0));
+    ButtStart_->setDefault(true);
+
+    const QList<QWidget*> order = {Namet_,      Numet_, Vext_,      PlayCheck_, DelCheck_,
+                                   PriorCheck_, Prot_,  ButtStart_, ButtOpen_,  ButtQuit_};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    for (QLineEdit* edit : {Namet_, Numet_, Vext_})
+        SelectAllOnFocus(edit);
+    // Key preview: this window sees every key before the focused control.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    installEventFilter(this);
+
+    connect(ButtOpen_, &QPushButton::clicked, this, &frmMain::Open);
+    connect(ButtStart_, &QPushButton::clicked, this, &frmMain::Start);
+    connect(ButtQuit_, &QPushButton::clicked, this, &frmMain::Quit);
+    connect(PlayCheck_, &QCheckBox::clicked, this,
+            [this] { OptionClicked(PlayCheck_, u"play"_s, state_.Options.PlayInside); });
+    connect(DelCheck_, &QCheckBox::clicked, this,
+            [this] { OptionClicked(DelCheck_, u"orig"_s, state_.Options.DeleteSource); });
+    connect(PriorCheck_, &QCheckBox::clicked, this,
+            [this] { OptionClicked(PriorCheck_, u"prior"_s, state_.Options.HighPriority); });
+
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmMain::Load()
+{
+    state_.ResultDir = IniRead(state_.IniPath, kGeneral, u"rezult"_s);
+    state_.SourceDir = IniRead(state_.IniPath, kGeneral, u"book"_s);
+    // Anything but "1" (the program writes only "0" and "1") leaves a box unticked.
+    PlayCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"play"_s).toInt() == 1);
+    DelCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"orig"_s).toInt() == 1);
+    PriorCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"prior"_s).toInt() == 1);
+    state_.Options.PlayInside = PlayCheck_->isChecked() ? 1 : 0;
+    state_.Options.DeleteSource = DelCheck_->isChecked() ? 1 : 0;
+    state_.Options.HighPriority = PriorCheck_->isChecked() ? 1 : 0;
+    if (state_.SourceDir.isEmpty())
+        state_.SourceDir = state_.ResultDir;
+    state_.StdExtensions = {u"gkf"_s, u"mp3"_s, u"gkl"_s};
+    BookCounter_ = 1;
+    Vext_->setText(state_.StdExtensions[0]);
+    Namep_->setEnabled(false);
+    Prop_->setEnabled(false);
+    ButtStart_->setEnabled(false);
+}
+
+void frmMain::Open()
+{
+    if (!FolderExists(state_.SourceDir))
+        state_.SourceDir = ParentFolder(state_.SourceDir);
+    const QString answer = OpenDir(state_.SourceDir, u"Открыть папку с mp3-файлами."_s);
+    activateWindow();
+    ButtOpen_->setFocus();
+    if (answer.isEmpty())
+        return;
+    state_.SourceDir = answer;
+
+    try {
+        ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+    } catch (const FileError&) {
+        // The picker only returns folders it could read; one gone since then
+        // holds no MP3 files either.
+        state_.SourceFiles = QStringList{QString(), QString()};
+    }
+    state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+    if (state_.SourceFiles.first().isEmpty() || state_.FileCount == 0) {
+        ShowMessage(u"mp3-файлов, в папке: \r\n"_s + state_.SourceDir + u"\r\nне обнаружено"_s, 33,
+                    u"Это как понимать?"_s);
+        return;
+    }
+    ShowMessage(state_.SourceDir + u"\r\nОбнаружено "_s + QString::number(state_.FileCount) +
+                    u" mp3-файлов."_s,
+                97, kNot);
+    Namet_->setText(ProposedBookName(BookCounter_));
+    Namep_->setEnabled(true);
+    Namet_->setFocus();
+    ButtStart_->setEnabled(true);
+    SaveSetting(kGeneral, u"book"_s, ParentFolder(state_.SourceDir));
+}
+
+void frmMain::Start()
+{
+    const QString bookName = Namet_->text();
+    const BookNameVerdict verdict = CheckBookName(bookName);
+    if (verdict.kind == BookNameVerdict::ForbiddenChar) {
+        ShowMessage(u"Недопустимое имя книги!\r\nСимвол \""_s + verdict.character +
+                        u"\" не может присутствовать в имени папки!"_s,
+                    1, kNot);
+        Namet_->setFocus();
+        return;
+    }
+    if (verdict.kind == BookNameVerdict::TooShort) {
+        Namet_->setFocus();
+        return;
+    }
+    if (!CheckDigitCount(Numet_->text(), state_.FileCount)) {
+        Numet_->setFocus();
+        return;
+    }
+
+    MessageBoxMessenger messenger;
+    QtEventPump pump;
+    running_ = true;
+    RunBook(state_, {*this, messenger, pump}, bookName, Numet_->text(), Vext_->text());
+    running_ = false;
+    BookCounter_ = NextBookCounter(bookName, BookCounter_);
+}
+
+void frmMain::Quit()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // A run that was cut short would leave half a book: it finishes first.
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmMain::ExtensionKey(int key)
+{
+    const auto& std = state_.StdExtensions;
+    const QString text = Vext_->text();
+    const bool up = key == Qt::Key_Up;
+    for (int i = 0; i < 3; ++i) {
+        if (text == std[i]) {
+            Vext_->setText(std[up ? (i + 2) % 3 : (i + 1) % 3]);
+            return;
+        }
+    }
+    if (!CustomExtension_.isEmpty() && text == CustomExtension_)
+        Vext_->setText(up ? std[2] : std[0]);
+}
+
+void frmMain::ExtensionCheck()
+{
+    const QString text = Vext_->text();
+    const QScopedValueRollback<bool> guard(checkingExtension_, true);
+    // A separator in the extension would put the files somewhere else.
+    if (const QString ch = FindForbiddenChar(text); !ch.isEmpty()) {
+        ShowMessage(u"Символ \""_s + ch + u"\" не может присутствовать в расширении файла!"_s, 1,
+                    kNot);
+        Vext_->setFocus();
+        ButtStart_->setEnabled(false);
+        return;
+    }
+    const auto& std = state_.StdExtensions;
+    if (std::find(std.begin(), std.end(), text) != std.end() || text == CustomExtension_) {
+        ButtStart_->setEnabled(true);
+        return;
+    }
+    const int answer =
+        ShowMessage(u"Вы уверены, что ваш плейер поддерживает "_s + text + u"?"_s, 67, kNot);
+    if (answer == 2) {
+        Vext_->setFocus();
+        ButtStart_->setEnabled(false);
+        return;
+    }
+    CustomExtension_ = text;
+    PlayCheck_->setFocus();
+}
+
+void frmMain::DigitKey(int key)
+{
+    const std::optional<QString> next = StepDigitCount(
+        Numet_->text(), key == Qt::Key_Up ? StepKey::Up : StepKey::Down, false, state_.FileCount);
+    if (next)
+        Numet_->setText(*next);
+}
+
+void frmMain::OptionClicked(QCheckBox* box, const QString& key, std::int16_t& flag)
+{
+    SaveSetting(kGeneral, key, box->isChecked() ? u"1"_s : u"0"_s);
+    flag = box->isChecked() ? 1 : 0;
+}
+
+void frmMain::Help()
+{
+    const QString path = state_.AppDir + u"ReadMe.txt"_s;
+    const QFileInfo help(path);
+    if (help.isFile() && !help.isHidden()) {
+        try {
+            VEXH(ReadTextFile(path), u"Помощь"_s);
+            return;
+        } catch (const FileError&) {
+            // An unreadable help file is as good as none.
+        }
+    }
+    ShowMessage(u"Файл помощи не найден."_s, 2, kNot);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched == Vext_ && !checkingExtension_) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Only leaving the box counts, not another window taking the focus.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            ExtensionCheck();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (ModifierHeld(key))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_F1:
+        Help();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (watched == Vext_) {
+            ExtensionKey(key->key());
+            return true;
+        }
+        if (watched == Numet_) {
+            DigitKey(key->key());
+            return true;
+        }
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Start is the default button; a focused button takes Enter itself.
+        if (qobject_cast<QPushButton*>(watched) || !ButtStart_->isEnabled() ||
+            !Buttop_->isEnabled())
+            return false;
+        ButtStart_->setFocus(Qt::OtherFocusReason); // leaving Vext checks the extension
+        if (ButtStart_->isEnabled())
+            ButtStart_->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::setNamepEnabled(bool enabled)
+{
+    Namep_->setEnabled(enabled);
+}
+
+void frmMain::setButtopEnabled(bool enabled)
+{
+    Buttop_->setEnabled(enabled);
+}
+
+void frmMain::setPropEnabled(bool enabled)
+{
+    Prop_->setEnabled(enabled);
+}
+
+void frmMain::setButtStartEnabled(bool enabled)
+{
+    ButtStart_->setEnabled(enabled);
+}
+
+void frmMain::setProiWidth(int pixels)
+{
+    Proi_->resize(pixels, Proi_->height());
+}
+
+void frmMain::setProlCaption(const QString& caption)
+{
+    Prol_->setText(caption);
+}
+
+void frmMain::setProtText(const QString& text)
+{
+    Prot_->setText(text);
+}
+
+} // namespace tallyfold

@@ -1,0 +1,103 @@
+// frmMain: the main window, which gathers a book's parameters and runs it.
+#pragma once
+
+#include "core/ProgressView.h"
+
+#include <QWidget>
+#include <cstdint>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tallyfold {
+class BarImage;
+}
+
+namespace tallyfold {
+
+struct AppState;
+
+class frmMain final : public QWidget, public ProgressView
+{
+    Q_OBJECT
+public:
+    explicit frmMain(AppState& state, QWidget* parent = nullptr);
+
+    // The controls, for the run and for tests.
+    QFrame* Namep() const { return Namep_; }
+    QLineEdit* Namet() const { return Namet_; }
+    QLineEdit* Numet() const { return Numet_; }
+    QLineEdit* Vext() const { return Vext_; }
+    QCheckBox* PlayCheck() const { return PlayCheck_; }
+    QCheckBox* DelCheck() const { return DelCheck_; }
+    QCheckBox* PriorCheck() const { return PriorCheck_; }
+    QFrame* Prop() const { return Prop_; }
+    QLabel* Prol() const { return Prol_; }
+    QLineEdit* Prot() const { return Prot_; }
+    BarImage* Proi() const { return Proi_; }
+    QFrame* Buttop() const { return Buttop_; }
+    QPushButton* ButtStart() const { return ButtStart_; }
+    QPushButton* ButtOpen() const { return ButtOpen_; }
+    QPushButton* ButtQuit() const { return ButtQuit_; }
+
+    std::int16_t BookCounter() const { return BookCounter_; }
+    const QString& CustomExtension() const { return CustomExtension_; }
+    bool running() const { return running_; }
+
+    // ProgressView
+    void setNamepEnabled(bool enabled) override;
+    void setButtopEnabled(bool enabled) override;
+    void setPropEnabled(bool enabled) override;
+    void setButtStartEnabled(bool enabled) override;
+    void setProiWidth(int pixels) override;
+    void setProlCaption(const QString& caption) override;
+    void setProtText(const QString& text) override;
+
+    // The handlers of the buttons, also reachable from the keyboard.
+    void Open();
+    void Start();
+    void Quit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Load();
+    void BuildLayout();
+    void ExtensionKey(int key);
+    void ExtensionCheck();
+    void DigitKey(int key);
+    void OptionClicked(QCheckBox* box, const QString& key, std::int16_t& flag);
+    void Help();
+
+    AppState& state_;
+    std::int16_t BookCounter_ = 1;
+    QString CustomExtension_;
+    bool running_ = false;
+    bool checkingExtension_ = false;
+
+    QFrame* Namep_;
+    QLabel* Namel_;
+    QLineEdit* Namet_;
+    QLabel* Numel_;
+    QLineEdit* Numet_;
+    QLabel* Vexl_;
+    QLineEdit* Vext_;
+    QCheckBox* PlayCheck_;
+    QCheckBox* DelCheck_;
+    QCheckBox* PriorCheck_;
+    QFrame* Prop_;
+    QLabel* Prol_;
+    QLineEdit* Prot_;
+    BarImage* Proi_;
+    QFrame* Buttop_;
+    QPushButton* ButtStart_;
+    QPushButton* ButtOpen_;
+    QPushButton* ButtQuit_;
+};
+
+} // namespace tallyfold

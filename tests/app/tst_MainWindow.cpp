@@ -1,0 +1,387 @@
+// The main window's handlers as a user meets them.
+#include "FileFixtures.h"
+#include "ModalDriver.h"
+#include "TestMain.h"
+#include "app/BarPicture.h"
+#include "app/frmMain.h"
+#include "core/AppState.h"
+#include "services/IniEditor.h"
+#include "services/PosixCalls.h"
+#include "services/SubScanDir.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+using namespace tallyfold::test;
+
+namespace {
+
+const QString kPickerTitle = u"Открыть папку с mp3-файлами."_s;
+
+// Chooses the entry name in the picker that Open shows, and OK.
+void PickFolder(const QString& name)
+{
+    When(kPickerTitle, AlwaysReady, [name](QWidget* picker) {
+        auto* list = picker->findChild<QListWidget*>(u"DirList"_s);
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        if (!found.isEmpty())
+            list->setCurrentItem(found.first());
+        picker->findChild<QPushButton*>(u"Buttok"_s)->click();
+    });
+}
+
+// Records the next message box titled title (if any comes within a short
+// while) and answers it with button.
+struct SeenMessage
+{
+    QString text;
+    bool timedOut = false;
+};
+
+void Expect(const QString& title, SeenMessage* seen, int button = 1, int timeoutMs = 20000)
+{
+    When(
+        title, MessageBoxSettled,
+        [seen, button](QWidget* box) {
+            seen->text = box->findChild<QTextEdit*>(u"Mtext"_s)->toPlainText();
+            QTest::keyClick(box->findChild<QPushButton*>(u"Mbutt%1"_s.arg(button)), Qt::Key_Return);
+        },
+        &seen->timedOut, timeoutMs);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString root_;
+    AppState state_;
+    std::unique_ptr<frmMain> window_;
+
+    void MakeSources(const QString& folder, int files)
+    {
+        QDir().mkpath(root_ + folder);
+        for (int k = 1; k <= files; ++k)
+            WriteBytes(root_ + folder + u"/%1.mp3"_s.arg(k), Pattern(k, 3000));
+    }
+
+    // As after an Open of folder: the files listed and the window Ready.
+    void OpenedBook(const QString& folder)
+    {
+        state_.SourceDir = root_ + folder + u'/';
+        ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+        state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+        window_->Namep()->setEnabled(true);
+        window_->ButtStart()->setEnabled(true);
+    }
+
+    QString Ini() const { return QString::fromUtf8(ReadBytes(state_.IniPath)); }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        root_ = dir_->path() + u'/';
+        QDir().mkpath(root_ + u"app"_s);
+        QDir().mkpath(root_ + u"res"_s);
+        state_ = AppState();
+        state_.AppDir = root_ + u"app/"_s;
+        state_.IniPath = state_.AppDir + u"Tallyfold.ini"_s;
+        SetSettingsFile(state_.IniPath);
+        WriteFirstRunDefaults(root_);
+        IniWrite(state_.IniPath, u"General"_s, u"rezult"_s, root_ + u"res/"_s);
+        TheAppState().AppDir = state_.AppDir;
+        window_ = std::make_unique<frmMain>(state_);
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return QApplication::activeWindow() == window_.get(); }));
+    }
+
+    void cleanup()
+    {
+        posix::SetFaultHook({});
+        QCOMPARE(VisibleWindowsOtherThan(window_.get()), 0);
+        window_.reset();
+    }
+
+    void loadLeavesTheWindowIdle()
+    {
+        QCOMPARE(state_.ResultDir, root_ + u"res/"_s);
+        QCOMPARE(state_.SourceDir, root_);
+        QCOMPARE(window_->Vext()->text(), u"gkf"_s);
+        QCOMPARE(window_->Numet()->text(), u"4"_s);
+        QVERIFY(!window_->Namep()->isEnabled());
+        QVERIFY(!window_->Prop()->isEnabled());
+        QVERIFY(!window_->ButtStart()->isEnabled());
+        QVERIFY(window_->Buttop()->isEnabled());
+        QCOMPARE(window_->BookCounter(), std::int16_t(1));
+    }
+
+    void startVerdicts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("forbidden character")
+            << u"Bo:ok1"_s << u"4"_s
+            << u"Недопустимое имя книги!\nСимвол \":\" не может присутствовать в имени папки!"_s
+            << u"Namet"_s;
+        QTest::newRow("four characters") << u"Book"_s << u"4"_s << QString() << u"Namet"_s;
+        QTest::newRow("digit count 9") << u"Book1"_s << u"9"_s << QString() << u"Numet"_s;
+        QTest::newRow("two characters") << u"Book1"_s << u"04"_s << QString() << u"Numet"_s;
+    }
+
+    void startVerdicts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, digits);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        MakeSources(u"src"_s, 3);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(name);
+        window_->Numet()->setText(digits);
+        window_->ButtOpen()->setFocus();
+        SeenMessage seen;
+        Expect(u"Ошибка!"_s, &seen, 1, message.isEmpty() ? 300 : 20000);
+        window_->Start();
+        if (message.isEmpty()) {
+            QTest::qWait(400);
+            QVERIFY(seen.timedOut);
+        } else {
+            QCOMPARE(seen.text, message);
+        }
+        QTRY_COMPARE(window_->focusWidget()->objectName(), focus);
+        QCOMPARE(Entries(root_ + u"res"_s), QStringList());
+        QCOMPARE(window_->BookCounter(), std::int16_t(1));
+    }
+
+    void extensionKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QString>("afterUp");
+        QTest::addColumn<QString>("afterDown");
+        QTest::newRow("gkf") << u"gkf"_s << QString() << u"gkl"_s << u"mp3"_s;
+        QTest::newRow("mp3") << u"mp3"_s << QString() << u"gkf"_s << u"gkl"_s;
+        QTest::newRow("gkl") << u"gkl"_s << QString() << u"mp3"_s << u"gkf"_s;
+        QTest::newRow("confirmed custom") << u"ogg"_s << u"ogg"_s << u"gkl"_s << u"gkf"_s;
+        QTest::newRow("anything else") << u"GKF"_s << QString() << u"GKF"_s << u"GKF"_s;
+    }
+
+    void extensionKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, custom);
+        QFETCH(QString, afterUp);
+        QFETCH(QString, afterDown);
+        MakeSources(u"src"_s, 1);
+        OpenedBook(u"src"_s);
+        if (!custom.isEmpty()) {
+            window_->Vext()->setFocus();
+            window_->Vext()->setText(custom);
+            Expect(u"Вопрос"_s, new SeenMessage, 1);
+            window_->PlayCheck()->setFocus();
+            QCOMPARE(window_->CustomExtension(), custom);
+        }
+        window_->Vext()->setText(text);
+        QTest::keyClick(window_->Vext(), Qt::Key_Up);
+        QCOMPARE(window_->Vext()->text(), afterUp);
+        window_->Vext()->setText(text);
+        QTest::keyClick(window_->Vext(), Qt::Key_Down);
+        QCOMPARE(window_->Vext()->text(), afterDown);
+        window_->Vext()->setText(text);
+        QTest::keyClick(window_->Vext(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(window_->Vext()->text(), text);
+    }
+
+    void extensionCheckAsksAndRemembers()
+    {
+        MakeSources(u"src"_s, 1);
+        OpenedBook(u"src"_s);
+        window_->Vext()->setFocus();
+        window_->Vext()->setText(u"GKF"_s);
+        SeenMessage refused;
+        Expect(u"Вопрос"_s, &refused, 2);
+        window_->PlayCheck()->setFocus();
+        QCOMPARE(refused.text, u"Вы уверены, что ваш плейер поддерживает GKF?"_s);
+        QVERIFY(!window_->ButtStart()->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), window_->Vext());
+
+        // Confirming right after a refusal leaves Start disabled …
+        SeenMessage confirmed;
+        Expect(u"Вопрос"_s, &confirmed, 1);
+        window_->DelCheck()->setFocus();
+        QCOMPARE(window_->CustomExtension(), u"GKF"_s);
+        QVERIFY(!window_->ButtStart()->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), window_->PlayCheck());
+
+        // … until the box is left again with an accepted extension, unasked.
+        window_->Vext()->setFocus();
+        window_->PlayCheck()->setFocus();
+        QVERIFY(window_->ButtStart()->isEnabled());
+    }
+
+    void extensionWithASeparatorIsRefused()
+    {
+        MakeSources(u"src"_s, 1);
+        OpenedBook(u"src"_s);
+        window_->Vext()->setFocus();
+        window_->Vext()->setText(u"a/b"_s);
+        SeenMessage seen;
+        Expect(u"Ошибка!"_s, &seen);
+        window_->PlayCheck()->setFocus();
+        QCOMPARE(seen.text, u"Символ \"/\" не может присутствовать в расширении файла!"_s);
+        QVERIFY(!window_->ButtStart()->isEnabled());
+        QTRY_COMPARE(window_->focusWidget(), window_->Vext());
+    }
+
+    void digitKeysStayWithinTheirBounds()
+    {
+        MakeSources(u"src"_s, 0);
+        OpenedBook(u"src"_s);
+        state_.FileCount = 120;
+        window_->Numet()->setText(u"7"_s);
+        QTest::keyClick(window_->Numet(), Qt::Key_Up);
+        QTest::keyClick(window_->Numet(), Qt::Key_Up);
+        QCOMPARE(window_->Numet()->text(), u"8"_s);
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(window_->Numet(), Qt::Key_Down);
+        QCOMPARE(window_->Numet()->text(), u"3"_s);
+        window_->Numet()->setText(u"x"_s);
+        QTest::keyClick(window_->Numet(), Qt::Key_Up);
+        QCOMPARE(window_->Numet()->text(), u"x"_s);
+    }
+
+    void optionClickIsSavedAtOnce()
+    {
+        window_->Namep()->setEnabled(true);
+        QTest::mouseClick(window_->DelCheck(), Qt::LeftButton);
+        QVERIFY(Ini().contains(u"orig=1"_s));
+        QCOMPARE(state_.Options.DeleteSource, std::int16_t(1));
+        QTest::mouseClick(window_->DelCheck(), Qt::LeftButton);
+        QVERIFY(Ini().contains(u"orig=0"_s));
+        QCOMPARE(state_.Options.DeleteSource, std::int16_t(0));
+    }
+
+    void openFindsFilesOrSaysThereAreNone()
+    {
+        MakeSources(u"Сказки"_s, 3);
+        QDir().mkpath(root_ + u"empty"_s);
+
+        SeenMessage found;
+        PickFolder(u"Сказки"_s);
+        Expect(u"Сообщение."_s, &found);
+        window_->Open();
+        QCOMPARE(found.text, root_ + u"Сказки/\nОбнаружено 3 mp3-файлов."_s);
+        QCOMPARE(window_->Namet()->text(), u"Book1"_s);
+        QVERIFY(window_->Namep()->isEnabled());
+        QVERIFY(window_->ButtStart()->isEnabled());
+        QVERIFY(Ini().contains(u"book="_s + root_ + u"\r\n"_s));
+
+        // The picker starts in the parent saved; the folder without MP3 files
+        // changes the listing but nothing else.
+        SeenMessage none;
+        state_.SourceDir = root_;
+        PickFolder(u"empty"_s);
+        Expect(u"Это как понимать?"_s, &none);
+        window_->Open();
+        QCOMPARE(none.text, u"mp3-файлов, в папке: \n"_s + root_ + u"empty/\nне обнаружено"_s);
+        QCOMPARE(state_.FileCount, 1);
+        QCOMPARE(window_->Namet()->text(), u"Book1"_s);
+        QVERIFY(window_->ButtStart()->isEnabled());
+        QVERIFY(Ini().contains(u"book="_s + root_ + u"\r\n"_s));
+    }
+
+    void helpWithAndWithoutReadMe()
+    {
+        SeenMessage missing;
+        Expect(u"Ошибка!"_s, &missing);
+        QTest::keyClick(window_.get(), Qt::Key_F1);
+        QCOMPARE(missing.text, u"Файл помощи не найден."_s);
+
+        WriteBytes(state_.AppDir + u"ReadMe.txt"_s, "Помощь по программе\n");
+        QString shown;
+        When(u"Помощь"_s, AlwaysReady, [&shown](QWidget* viewer) {
+            shown = viewer->findChild<QPlainTextEdit*>(u"Helpt"_s)->toPlainText();
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        });
+        QTest::keyClick(window_.get(), Qt::Key_F1, Qt::ShiftModifier); // nothing
+        QVERIFY(shown.isEmpty());
+        QTest::keyClick(window_.get(), Qt::Key_F1);
+        QCOMPARE(shown, u"Помощь по программе\n\n"_s);
+    }
+
+    void aRunShowsItsProgressAndRefusesToClose()
+    {
+        MakeSources(u"src"_s, 3);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(u"Book7"_s);
+        bool stayedOpen = false;
+        QString barText;
+        When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
+            window_->close(); // refused while the run is under way
+            stayedOpen = window_->isVisible();
+            barText = window_->Prot()->text();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        window_->Start();
+        QVERIFY(stayedOpen);
+        QCOMPARE(barText, u"100%"_s);
+        QCOMPARE(window_->Proi()->width(), 500);
+        QCOMPARE(window_->Prol()->text(), u"Создание плей листа."_s);
+        QVERIFY(!window_->Namep()->isEnabled());
+        QVERIFY(!window_->Prop()->isEnabled());
+        QVERIFY(!window_->ButtStart()->isEnabled());
+        QVERIFY(window_->Buttop()->isEnabled());
+        QCOMPARE(window_->BookCounter(), std::int16_t(8));
+        QCOMPARE(Entries(root_ + u"res/Book7"_s).size(), 3);
+    }
+
+    void aRunStoppedBeforeStartingStillAdvancesTheCounter()
+    {
+        MakeSources(u"src"_s, 2);
+        OpenedBook(u"src"_s);
+        posix::SetFaultHook(
+            [](posix::Call call) { return call == posix::Call::Statvfs ? EIO : 0; });
+        SeenMessage stop;
+        Expect(u"Ошибка!"_s, &stop);
+        window_->Start();
+        QVERIFY(stop.text.startsWith(u"Не удаётся определить свободное место на диске"_s));
+        QCOMPARE(window_->BookCounter(), std::int16_t(2));
+        // The window stays Ready for a second Start.
+        QVERIFY(window_->Namep()->isEnabled());
+        QVERIFY(window_->ButtStart()->isEnabled());
+        QCOMPARE(Entries(root_ + u"res"_s), QStringList());
+    }
+
+    void barPictureHasItsTicks()
+    {
+        const QImage bar = BarPicture().toImage();
+        QCOMPARE(bar.size(), QSize(500, 20));
+        const QColor orange(249, 85, 5);
+        const QColor tick(56, 17, 17);
+        QCOMPARE(bar.pixelColor(2, 10), orange);
+        QCOMPARE(bar.pixelColor(0, 6), tick);
+        QCOMPARE(bar.pixelColor(1, 6), tick);
+        QCOMPARE(bar.pixelColor(5, 7), orange); // short tick: 7 pixels
+        QCOMPARE(bar.pixelColor(20, 8), tick);  // every fifth: 9 pixels
+        QCOMPARE(bar.pixelColor(20, 9), orange);
+        QCOMPARE(bar.pixelColor(496, 8), tick);
+    }
+};
+
+TALLYFOLD_TEST(MainWindowTest)
+#include "tst_MainWindow.moc"
