@@ -8,6 +8,7 @@
 #include "windows/Vexod.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,8 @@ std::unique_ptr<frmMain> StartUp(AppState& state, const QString& appDir,
     window->setWindowTitle(MainCaption());
     window->show();
     window->activateWindow();
+    // The first control that can take the focus while the window is idle.
+    window->ButtOpen()->setFocus();
 
     if (settingsExisted && arguments.join(u' ') == u"1"_s)
         Sounds::Instance().Beep();

@@ -270,9 +270,13 @@ void frmMain::Start()
     MessageBoxMessenger messenger;
     QtEventPump pump;
     running_ = true;
-    RunBook(state_, {*this, messenger, pump}, bookName, Numet_->text(), Vext_->text());
+    const RunSummary summary =
+        RunBook(state_, {*this, messenger, pump}, bookName, Numet_->text(), Vext_->text());
     running_ = false;
     BookCounter_ = NextBookCounter(bookName, BookCounter_);
+    // A finished run disabled whatever had the focus; the next step is Open.
+    if (summary.outcome != RunSummary::Stopped)
+        ButtOpen_->setFocus();
 }
 
 void frmMain::Quit()

@@ -261,6 +261,10 @@ bool Vexod::eventFilter(QObject* watched, QEvent* event)
     if (watched != DirList_ || event->type() != QEvent::KeyPress)
         return ModalWindow::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Tab moves the focus on; like the window's other focus keys it never
+    // reaches the list's own key handling.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
     Buttok_->setEnabled(false);
     if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
