@@ -11,7 +11,6 @@ of tallyfold-cli on the 10,000-file book. Needs root for the tmpfs.
 """
 import argparse
 import os
-import resource
 import shutil
 import statistics
 import subprocess
@@ -109,13 +108,12 @@ def main():
             if count == 10000:
                 dest = os.path.join(work, "out")
                 fresh(dest)
-                before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-                subprocess.run([cli, "--result", dest, "--name", "Bench", "--digits", "5", data], check=True,
-                               stdout=subprocess.DEVNULL)
-                peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-                peak_note = f"peak RSS of tallyfold-cli, 10,000-file copy: {peak / 1024:.1f} MiB"
-                if peak <= before:
-                    peak_note += " (at most; an earlier child was larger)"
+                child = subprocess.Popen([cli, "--result", dest, "--name", "Bench", "--digits",
+                                          "5", data], stdout=subprocess.DEVNULL)
+                _, status, usage = os.wait4(child.pid, 0)
+                child.returncode = os.waitstatus_to_exitcode(status)
+                peak_note = (f"peak RSS of tallyfold-cli, 10,000-file copy: "
+                             f"{usage.ru_maxrss / 1024:.1f} MiB")
                 shutil.rmtree(dest, ignore_errors=True)
             shutil.rmtree(data, ignore_errors=True)
 

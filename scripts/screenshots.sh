@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Pictures of every window under a virtual display, into screenshots/.
+# Builds the test configuration first (it holds the gallery tool).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset test >/dev/null
+cmake --build --preset test -j"$(nproc)" --target tallyfold-gallery
+mkdir -p screenshots
+
+gallery=$PWD/build/test/bin/tallyfold-gallery
+export ASAN_OPTIONS=detect_leaks=0
+unset QT_QPA_PLATFORM
+for window in main-idle main-ready main-running message input help picker; do
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+        "$gallery" "$window" "screenshots/$window.png" src/app/ReadMe.txt
+    echo "screenshots/$window.png"
+done
+xvfb-run -a -s "-screen 0 1024x768x24" "$gallery" idle-cpu

@@ -1,0 +1,165 @@
+// Shows one of the program's windows in a chosen state on the current display
+// and saves a picture of it: what scripts/screenshots.sh puts together.
+//
+//   tallyfold-gallery WINDOW OUT.png     WINDOW: message, input, help, picker,
+//                                        main-idle, main-ready, main-running
+//   tallyfold-gallery idle-cpu           CPU time of a message box waiting 5 s
+#include "app/frmMain.h"
+#include "core/AppState.h"
+#include "services/IniEditor.h"
+#include "windows/FRMH.h"
+#include "windows/ModMessage.h"
+#include "windows/VEXIn.h"
+#include "windows/Vexod.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QWidget* VisibleWindow(const QString& title)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == title)
+            return window;
+    }
+    return nullptr;
+}
+
+// Once the window titled title is up and ready, runs then(window).
+void WhenUp(const QString& title, std::function<bool(QWidget*)> ready,
+            std::function<void(QWidget*)> then)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* window = VisibleWindow(title);
+        if (!window || !ready(window))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        // Let it paint before the picture is taken.
+        QTimer::singleShot(300, window, [window, then] { then(window); });
+    });
+    timer->start(20);
+}
+
+bool Settled(QWidget* window)
+{
+    return qobject_cast<QPushButton*>(window->focusWidget()) != nullptr;
+}
+
+bool Always(QWidget*)
+{
+    return true;
+}
+
+void Save(QWidget* window, const QString& out)
+{
+    const QRect frame = window->frameGeometry();
+    QApplication::primaryScreen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(out);
+}
+
+int ShowMain(const QString& state, const QString& out)
+{
+    QTemporaryDir dir;
+    AppState& app = TheAppState();
+    app.AppDir = dir.path() + u'/';
+    app.IniPath = app.AppDir + u"Tallyfold.ini"_s;
+    SetSettingsFile(app.IniPath);
+    WriteFirstRunDefaults(QDir::homePath() + u'/');
+    frmMain window(app);
+    window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
+    window.show();
+    if (state == u"main-ready"_s) {
+        window.Namep()->setEnabled(true);
+        window.ButtStart()->setEnabled(true);
+        window.Namet()->setFocus();
+        window.PlayCheck()->setChecked(true);
+    } else if (state == u"main-running"_s) {
+        window.setNamepEnabled(false);
+        window.setButtopEnabled(false);
+        window.setProlCaption(u"Процесс копирования файлов:"_s);
+        window.setPropEnabled(true);
+        window.setProtText(u"63%"_s);
+        window.setProiWidth(313);
+    } else {
+        window.ButtOpen()->setFocus();
+    }
+    WhenUp(u"Tallyfold - 1.2.0"_s, Always, [out](QWidget* shown) {
+        Save(shown, out);
+        QApplication::quit();
+    });
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    const QString what = args.value(1);
+    const QString out = args.value(2);
+
+    if (what == u"idle-cpu"_s) {
+        WhenUp(u"Сообщение."_s, Settled, [](QWidget* box) {
+            const double before = CpuSeconds();
+            QTimer::singleShot(5000, box, [box, before] {
+                std::printf("CPU time while the message box waited 5 s: %.3f s\n",
+                            CpuSeconds() - before);
+                box->findChild<QPushButton*>(u"Mbutt1"_s)->click();
+            });
+        });
+        ShowMessage(u"Сохранено успешно 12gkf-файлов!"_s, 97, u"not"_s);
+        return 0;
+    }
+    if (what.startsWith(u"main-"_s))
+        return ShowMain(what, out);
+
+    const auto saveAndClose = [out](QWidget* window) {
+        Save(window, out);
+        window->close();
+    };
+    if (what == u"message"_s) {
+        WhenUp(u"Вопрос"_s, Settled, saveAndClose);
+        ShowMessage(u"Вы уверены, что ваш плейер поддерживает ogg?"_s, 67, u"not"_s);
+    } else if (what == u"input"_s) {
+        WhenUp(u"Создать новую папку"_s, Always, saveAndClose);
+        InBox(u"Введите имя папки:"_s, u"Создать новую папку"_s, u"Новая папка"_s, 0, 0);
+    } else if (what == u"help"_s) {
+        QFile readMe(args.value(3));
+        readMe.open(QIODevice::ReadOnly);
+        WhenUp(u"Помощь"_s, Always, saveAndClose);
+        VEXH(QString::fromUtf8(readMe.readAll()), u"Помощь"_s);
+    } else if (what == u"picker"_s) {
+        WhenUp(u"Открыть папку с mp3-файлами."_s, Always, saveAndClose);
+        OpenDir(u"/usr/"_s, u"Открыть папку с mp3-файлами."_s);
+    } else {
+        std::fprintf(stderr, "unknown window: %s\n", qPrintable(what));
+        return 2;
+    }
+    return 0;
+}
