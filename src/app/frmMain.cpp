@@ -12,6 +12,7 @@
 #include "services/OpinSaving.h"
 #include "services/SubScanDir.h"
 #include "windows/Appearance.h"
+#include "windows/Controls.h"
 #include "windows/FRMH.h"
 #include "windows/ModMessage.h"
 #include "windows/QtEventPump.h"
@@ -56,53 +57,15 @@ QFrame* MakePanel(QWidget* parent, const QString& name, const QRect& place, cons
     return panel;
 }
 
-// Labels, text boxes and check boxes show the system's colours over the panels.
-template <typename Widget> Widget* OnWindowColours(Widget* widget)
-{
-    UseSystemColours(widget);
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place)
-{
-    auto* label = OnWindowColours(new QLabel(text, parent));
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QString& text,
-                       const QString& tip, const QRect& place)
-{
-    auto* edit = OnWindowColours(new QLineEdit(text, parent));
-    edit->setObjectName(name);
-    edit->setGeometry(place);
-    edit->setFrame(false);
-    edit->setToolTip(tip);
-    return edit;
-}
-
 QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& text, const QString& tip,
                      const QRect& place)
 {
-    auto* box = OnWindowColours(new QCheckBox(text, parent));
+    auto* box = new QCheckBox(text, parent);
+    UseSystemColours(box); // the system's colours over the panel's
     box->setObjectName(name);
     box->setGeometry(place);
     box->setToolTip(tip);
     return box;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QString& tip, const QRect& place, const QColor& colour)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setToolTip(tip);
-    button->setAutoDefault(false);
-    PaintButton(button, colour);
-    return button;
 }
 
 } // namespace

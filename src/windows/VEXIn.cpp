@@ -1,6 +1,6 @@
 #include "windows/VEXIn.h"
 
-#include "windows/Appearance.h"
+#include "windows/Controls.h"
 #include "windows/SelectOnFocus.h"
 #include "windows/Twips.h"
 
@@ -19,30 +19,15 @@ VEXIn::VEXIn(QWidget* owner) : ModalWindow(owner, TwipSize(4650, 1425))
     setObjectName(u"VEXIn"_s);
     setWindowTitle(u"Инпут бокс"_s);
 
-    Inlab_ = new QLabel(u"Введите имя папки:"_s, this);
-    Inlab_->setObjectName(u"Inlab"_s);
-    Inlab_->setGeometry(TwipRect(75, 45, 4500, 315));
-    Inlab_->setAlignment(Qt::AlignCenter);
-
-    InText_ = new QLineEdit(this);
-    InText_->setObjectName(u"InText"_s);
-    InText_->setGeometry(TwipRect(75, 375, 4500, 375));
-    InText_->setFrame(false);
-    InText_->setToolTip(u"Поле ввода данных."_s);
+    Inlab_ = MakeLabel(this, u"Inlab"_s, u"Введите имя папки:"_s, TwipRect(75, 45, 4500, 315));
+    InText_ = MakeTextBox(this, u"InText"_s, QString(), u"Поле ввода данных."_s,
+                          TwipRect(75, 375, 4500, 375));
     InText_->installEventFilter(this);
     SelectAllOnFocus(InText_);
-
-    Buttok_ = new QPushButton(u"ОК"_s, this);
-    Buttok_->setObjectName(u"Buttok"_s);
-    Buttok_->setGeometry(TwipRect(300, 960, 1875, 375));
-    Buttok_->setToolTip(u"Ввести данные."_s);
-    PaintButton(Buttok_, QColor(0, 255, 255));
-
-    Buttcan_ = new QPushButton(u"Отмена"_s, this);
-    Buttcan_->setObjectName(u"Buttcan"_s);
-    Buttcan_->setGeometry(TwipRect(2475, 960, 1875, 375));
-    Buttcan_->setToolTip(u"Выдти без ввода."_s);
-    PaintButton(Buttcan_, QColor(255, 255, 0));
+    Buttok_ = MakeButton(this, u"Buttok"_s, u"ОК"_s, u"Ввести данные."_s,
+                         TwipRect(300, 960, 1875, 375), QColor(0, 255, 255));
+    Buttcan_ = MakeButton(this, u"Buttcan"_s, u"Отмена"_s, u"Выдти без ввода."_s,
+                          TwipRect(2475, 960, 1875, 375), QColor(255, 255, 0));
 
     setTabOrder(InText_, Buttok_);
     setTabOrder(Buttok_, Buttcan_);

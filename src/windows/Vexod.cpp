@@ -6,6 +6,7 @@
 #include "services/FuncDelSlesh.h"
 #include "services/PathForm.h"
 #include "windows/Appearance.h"
+#include "windows/Controls.h"
 #include "windows/ModMessage.h"
 #include "windows/Twips.h"
 #include "windows/VEXIn.h"
@@ -61,10 +62,7 @@ Vexod::Vexod(QWidget* owner) : ModalWindow(owner, TwipSize(6150, 2775))
     setObjectName(u"Vexod"_s);
     setWindowTitle(u"Открыть директорию"_s);
 
-    Dirlab_ = new QLabel(u"&Папка:"_s, this);
-    Dirlab_->setObjectName(u"Dirlab"_s);
-    Dirlab_->setGeometry(TwipRect(75, 45, 6000, 315));
-    Dirlab_->setAlignment(Qt::AlignCenter);
+    Dirlab_ = MakeLabel(this, u"Dirlab"_s, u"&Папка:"_s, TwipRect(75, 45, 6000, 315));
 
     DirList_ = new QListWidget(this);
     DirList_->setObjectName(u"DirList"_s);
@@ -81,10 +79,7 @@ Vexod::Vexod(QWidget* owner) : ModalWindow(owner, TwipSize(6150, 2775))
     DirList_->installEventFilter(this);
     Dirlab_->setBuddy(DirList_);
 
-    Drivlab_ = new QLabel(u"&Диск:"_s, this);
-    Drivlab_->setObjectName(u"Drivlab"_s);
-    Drivlab_->setGeometry(TwipRect(150, 1950, 2100, 375));
-    Drivlab_->setAlignment(Qt::AlignCenter);
+    Drivlab_ = MakeLabel(this, u"Drivlab"_s, u"&Диск:"_s, TwipRect(150, 1950, 2100, 375));
 
     DrivList_ = new QComboBox(this);
     DrivList_->setObjectName(u"DrivList"_s);
@@ -96,24 +91,13 @@ Vexod::Vexod(QWidget* owner) : ModalWindow(owner, TwipSize(6150, 2775))
     for (const Drive& drive : drives_)
         DrivList_->addItem(drive.label, drive.root);
 
-    Buttol_ = new QLabel(u"Панель   управления:"_s, this);
-    Buttol_->setObjectName(u"Buttol"_s);
-    Buttol_->setGeometry(TwipRect(2550, 1950, 3450, 225));
-    Buttol_->setAlignment(Qt::AlignCenter);
-
-    Buttok_ = new QPushButton(u"Открыть"_s, this);
-    Buttok_->setObjectName(u"Buttok"_s);
-    Buttok_->setGeometry(TwipRect(2550, 2280, 1575, 375));
-    Buttok_->setToolTip(u"Открыть папку для обработки."_s);
-    Buttok_->setAutoDefault(false); // Enter does not choose
-    PaintButton(Buttok_, QColor(255, 128, 0));
-
-    Buttcan_ = new QPushButton(u"Отмена"_s, this);
-    Buttcan_->setObjectName(u"Buttcan"_s);
-    Buttcan_->setGeometry(TwipRect(4425, 2280, 1575, 375));
-    Buttcan_->setToolTip(u"Выход без выбора."_s);
-    Buttcan_->setAutoDefault(false);
-    PaintButton(Buttcan_, QColor(255, 128, 0));
+    Buttol_ =
+        MakeLabel(this, u"Buttol"_s, u"Панель   управления:"_s, TwipRect(2550, 1950, 3450, 225));
+    // Neither is the default button: Enter does not choose.
+    Buttok_ = MakeButton(this, u"Buttok"_s, u"Открыть"_s, u"Открыть папку для обработки."_s,
+                         TwipRect(2550, 2280, 1575, 375), QColor(255, 128, 0));
+    Buttcan_ = MakeButton(this, u"Buttcan"_s, u"Отмена"_s, u"Выход без выбора."_s,
+                          TwipRect(4425, 2280, 1575, 375), QColor(255, 128, 0));
 
     setTabOrder(DirList_, DrivList_);
     setTabOrder(DrivList_, Buttok_);

@@ -1,0 +1,45 @@
+#include "windows/Controls.h"
+
+#include "windows/Appearance.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tallyfold {
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignCenter);
+    UseSystemColours(label);
+    return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QString& text,
+                       const QString& tip, const QRect& place)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    edit->setFrame(false);
+    edit->setToolTip(tip);
+    UseSystemColours(edit);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& tip, const QRect& place, const QColor& colour)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    PaintButton(button, colour);
+    return button;
+}
+
+} // namespace tallyfold
