@@ -105,6 +105,28 @@ OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
     }
 }
 
+// The kernel-side copy between two filesystems, where copy_file_range refuses.
+OpResult CopyBySendFile(int in, int out, off_t size, const ChunkDone& chunkDone)
+{
+    off_t copied = 0;
+    while (copied < size) {
+        const ssize_t n =
+            posix::SendFile(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
+        if (n < 0) {
+            const int error = LastError();
+            if (copied == 0 && (error == EINVAL || error == ENOSYS))
+                return CopyByReadWrite(in, out, chunkDone);
+            return {error};
+        }
+        if (n == 0)
+            return {EIO};
+        copied += n;
+        if (chunkDone && copied < size)
+            chunkDone();
+    }
+    return {};
+}
+
 // Copies the size bytes that in held when it was measured to out (empty).
 // Stopping at the known size saves the call that would only report the end.
 OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
@@ -116,7 +138,7 @@ OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
         if (n < 0) {
             const int error = LastError();
             if (copied == 0 && CopyRangeUnsupported(error))
-                return CopyByReadWrite(in, out, chunkDone);
+                return CopyBySendFile(in, out, size, chunkDone);
             return {error};
         }
         if (n == 0)

@@ -15,6 +15,7 @@ enum class Call
     Read,
     Write,
     CopyFileRange,
+    SendFile,
     Fstat,
     Stat,
     Fchmod,
@@ -41,6 +42,7 @@ int Open(const char* path, int flags, mode_t mode = 0);
 ssize_t Read(int fd, void* buffer, size_t size);
 ssize_t Write(int fd, const void* buffer, size_t size);
 ssize_t CopyFileRange(int in, int out, size_t size);
+ssize_t SendFile(int in, int out, size_t size);
 int Fstat(int fd, struct stat* info);
 int Stat(const char* path, struct stat* info);
 int Fchmod(int fd, mode_t mode);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 namespace tallyfold::posix {
@@ -68,6 +69,17 @@ ssize_t CopyFileRange(int in, int out, size_t size)
     ssize_t n;
     do {
         n = ::copy_file_range(in, nullptr, out, nullptr, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t SendFile(int in, int out, size_t size)
+{
+    if (Injected(Call::SendFile))
+        return -1;
+    ssize_t n;
+    do {
+        n = ::sendfile(out, in, nullptr, size);
     } while (n < 0 && errno == EINTR);
     return n;
 }

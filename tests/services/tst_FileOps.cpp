@@ -131,11 +131,23 @@ private slots:
         QCOMPARE(Entries(root_), (QStringList{u"0001.gkf"_s, u"a.mp3"_s}));
     }
 
-    void copyFallsBackToReadWrite()
+    void copyFallsBack_data()
     {
+        QTest::addColumn<bool>("noSendFile");
+        QTest::newRow("other filesystem: sendfile") << false;
+        QTest::newRow("neither: read and write") << true;
+    }
+
+    void copyFallsBack()
+    {
+        QFETCH(bool, noSendFile);
         const QString source = root_ + u"a.mp3"_s;
         WriteBytes(source, Pattern(4, 3 << 20));
-        const HookGuard guard(FailNth(posix::Call::CopyFileRange, 1, EXDEV));
+        const HookGuard guard([noSendFile](posix::Call call) {
+            if (call == posix::Call::CopyFileRange)
+                return EXDEV;
+            return call == posix::Call::SendFile && noSendFile ? EINVAL : 0;
+        });
         QVERIFY(CopyFileReplacing(source, root_ + u"b.gkf"_s).ok());
         QCOMPARE(ReadBytes(root_ + u"b.gkf"_s), Pattern(4, 3 << 20));
     }
