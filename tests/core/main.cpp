@@ -1,8 +1,0 @@
-#include "TestMain.h"
-
-#include <QCoreApplication>
-
-int main(int argc, char** argv)
-{
-    return tallyfold::test::RunAll<QCoreApplication>(argc, argv);
-}

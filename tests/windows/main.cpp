@@ -1,8 +1,0 @@
-#include "TestMain.h"
-
-#include <QApplication>
-
-int main(int argc, char** argv)
-{
-    return tallyfold::test::RunAll<QApplication>(argc, argv);
-}
