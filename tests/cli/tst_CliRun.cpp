@@ -65,6 +65,7 @@ private slots:
         const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, u"Сохранено успешно 3gkf-файлов!\n"_s);
+        QCOMPARE(run.err, QString()); // no progress lines when stderr is no terminal
         for (int k = 1; k <= 3; ++k)
             QCOMPARE(ReadBytes(result_ + u"Book7/000%1.gkf"_s.arg(k)), Pattern(k, 2000 + k));
         QCOMPARE(
