@@ -62,6 +62,11 @@ QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& text, 
 {
     auto* box = new QCheckBox(text, parent);
     UseSystemColours(box); // the system's colours over the panel's
+    // The captions are long for their boxes; a condensed face fits them where
+    // the system has one.
+    QFont font = box->font();
+    font.setStretch(QFont::Condensed);
+    box->setFont(font);
     box->setObjectName(name);
     box->setGeometry(place);
     box->setToolTip(tip);
