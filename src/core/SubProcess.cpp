@@ -38,7 +38,10 @@ bool CheckSpace(const AppState& state, Messenger& messenger)
         state.Options.DeleteSource == 1 && OnSameFilesystem(state.SourceDir, state.ResultDir);
     const std::uint64_t needed = renameOnly ? 0 : std::uint64_t(*total.bytes);
 
-    const std::optional<std::uint64_t> free = FreeDiskBytes(state.ResultDir);
+    // A result folder read as "0" from a settings file without the key would
+    // put the book beside wherever the program was started.
+    const std::optional<std::uint64_t> free =
+        IsRootedPath(state.ResultDir) ? FreeDiskBytes(state.ResultDir) : std::nullopt;
     if (!free) {
         messenger.ShowMessage(u"Не удаётся определить свободное место на диске: "_s + kQuote +
                                   state.ResultDir + kQuote,

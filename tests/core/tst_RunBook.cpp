@@ -253,6 +253,15 @@ private slots:
         QCOMPARE(recorder_.messages.first().style, 1);
     }
 
+    void resultFolderThatIsNoPathStops()
+    {
+        MakeBook(1, u"0"_s); // what a settings file without "rezult" gives
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Не удаётся определить свободное место на диске: \"0\""_s);
+        QVERIFY(!QFileInfo::exists(u"0Book7"_s));
+    }
+
     void highPriorityHoldsUntilTheMessageIsClosed()
     {
         MakeBook(1);
