@@ -105,40 +105,26 @@ OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
     }
 }
 
-// The kernel-side copy between two filesystems, where copy_file_range refuses.
-OpResult CopyBySendFile(int in, int out, off_t size, const ChunkDone& chunkDone)
+bool SendFileUnsupported(int error)
 {
-    off_t copied = 0;
-    while (copied < size) {
-        const ssize_t n =
-            posix::SendFile(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
-        if (n < 0) {
-            const int error = LastError();
-            if (copied == 0 && (error == EINVAL || error == ENOSYS))
-                return CopyByReadWrite(in, out, chunkDone);
-            return {error};
-        }
-        if (n == 0)
-            return {EIO};
-        copied += n;
-        if (chunkDone && copied < size)
-            chunkDone();
-    }
-    return {};
+    return error == EINVAL || error == ENOSYS;
 }
 
-// Copies the size bytes that in held when it was measured to out (empty).
-// Stopping at the known size saves the call that would only report the end.
-OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
+// Moves the size bytes that in held when it was measured to out (empty) with
+// one kernel-side transfer, in chunks. Stopping at the known size saves the
+// call that would only report the end. When the very first call says the
+// kernel cannot, fallback copies instead.
+template <typename Fallback>
+OpResult CopyInKernel(int in, int out, off_t size, ssize_t (*transfer)(int, int, size_t),
+                      bool (*unsupported)(int), Fallback fallback, const ChunkDone& chunkDone)
 {
     off_t copied = 0;
     while (copied < size) {
-        const ssize_t n =
-            posix::CopyFileRange(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
+        const ssize_t n = transfer(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
         if (n < 0) {
             const int error = LastError();
-            if (copied == 0 && CopyRangeUnsupported(error))
-                return CopyBySendFile(in, out, size, chunkDone);
+            if (copied == 0 && unsupported(error))
+                return fallback();
             return {error};
         }
         if (n == 0)
@@ -148,6 +134,19 @@ OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
             chunkDone();
     }
     return {};
+}
+
+// copy_file_range first; between filesystems, where current kernels refuse
+// it, sendfile still keeps the data in the kernel; read and write last.
+OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
+{
+    const auto byReadWrite = [&] { return CopyByReadWrite(in, out, chunkDone); };
+    const auto bySendFile = [&] {
+        return CopyInKernel(in, out, size, posix::SendFile, SendFileUnsupported, byReadWrite,
+                            chunkDone);
+    };
+    return CopyInKernel(in, out, size, posix::CopyFileRange, CopyRangeUnsupported, bySendFile,
+                        chunkDone);
 }
 
 QString FolderOf(const QString& path)

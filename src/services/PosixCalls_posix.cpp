@@ -28,6 +28,16 @@ bool Injected(Call call)
     return true;
 }
 
+// Repeats a call that a signal interrupted.
+template <typename Call> ssize_t RetryInterrupted(Call call)
+{
+    ssize_t n;
+    do {
+        n = call();
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 } // namespace
 
 void SetFaultHook(FaultHook hook)
@@ -44,44 +54,28 @@ ssize_t Read(int fd, void* buffer, size_t size)
 {
     if (Injected(Call::Read))
         return -1;
-    ssize_t n;
-    do {
-        n = ::read(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return RetryInterrupted([&] { return ::read(fd, buffer, size); });
 }
 
 ssize_t Write(int fd, const void* buffer, size_t size)
 {
     if (Injected(Call::Write))
         return -1;
-    ssize_t n;
-    do {
-        n = ::write(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return RetryInterrupted([&] { return ::write(fd, buffer, size); });
 }
 
 ssize_t CopyFileRange(int in, int out, size_t size)
 {
     if (Injected(Call::CopyFileRange))
         return -1;
-    ssize_t n;
-    do {
-        n = ::copy_file_range(in, nullptr, out, nullptr, size, 0);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return RetryInterrupted([&] { return ::copy_file_range(in, nullptr, out, nullptr, size, 0); });
 }
 
 ssize_t SendFile(int in, int out, size_t size)
 {
     if (Injected(Call::SendFile))
         return -1;
-    ssize_t n;
-    do {
-        n = ::sendfile(out, in, nullptr, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return RetryInterrupted([&] { return ::sendfile(out, in, nullptr, size); });
 }
 
 int Fstat(int fd, struct stat* info)

@@ -6,10 +6,15 @@ namespace tallyfold {
 
 namespace {
 
-Sounds*& Current()
+Sounds& Defaults()
 {
     static Sounds defaults;
-    static Sounds* current = &defaults;
+    return defaults;
+}
+
+Sounds*& Current()
+{
+    static Sounds* current = &Defaults();
     return current;
 }
 
@@ -34,8 +39,7 @@ Sounds& Sounds::Instance()
 
 void Sounds::SetInstance(Sounds* sounds)
 {
-    static Sounds defaults;
-    Current() = sounds ? sounds : &defaults;
+    Current() = sounds ? sounds : &Defaults();
 }
 
 } // namespace tallyfold

@@ -189,10 +189,11 @@ private slots:
         QFETCH(QString, afterDown);
         MakeSources(u"src"_s, 1);
         OpenedBook(u"src"_s);
+        SeenMessage question;
         if (!custom.isEmpty()) {
             window_->Vext()->setFocus();
             window_->Vext()->setText(custom);
-            Expect(u"Вопрос"_s, new SeenMessage, 1);
+            Expect(u"Вопрос"_s, &question, 1);
             window_->PlayCheck()->setFocus();
             QCOMPARE(window_->CustomExtension(), custom);
         }
