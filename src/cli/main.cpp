@@ -8,6 +8,7 @@
 #include "core/SubProcess.h"
 #include "services/AllCorrector.h"
 #include "services/FileError.h"
+#include "services/FileNames.h"
 #include "services/IniEditor.h"
 #include "services/PathForm.h"
 #include "services/SubScanDir.h"
@@ -44,7 +45,7 @@ void PrintPlan(const AppState& state, const QString& bookName)
 {
     const QString bookFolder = JoinPath(state.ResultDir, bookName);
     for (int i = 0; i < state.FileCount; ++i)
-        PrintTo(stdout, state.SourceDir + state.SourceFiles.at(i) + u" -> "_s +
+        PrintTo(stdout, ShownFileName(state.SourceDir + state.SourceFiles.at(i)) + u" -> "_s +
                             JoinPath(bookFolder, state.TargetNames.at(i)));
     PrintTo(stdout, PlaylistPath(state, bookName) + u':');
     QString lines = PlaylistText(state, bookName);

@@ -2,11 +2,14 @@
 
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
+#include "services/FileNames.h"
 #include "services/FileOps.h"
 #include "services/FuncAllDisk.h"
 #include "services/ModuleAllFolder.h"
 #include "services/ModuleSysFunctions.h"
 #include "services/PathForm.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -24,24 +27,37 @@ QString SourcePath(const AppState& state, int index)
 }
 
 // Measures, checks the room and reports why the run cannot start; true when
-// it may go on.
-bool CheckSpace(const AppState& state, Messenger& messenger)
+// it may go on. bookFolder is where the data goes: the book folder when it
+// exists (it may be a link to another volume), else the result folder.
+bool CheckSpace(const AppState& state, const QString& bookFolder, Messenger& messenger)
 {
     const SourceSize total = TotalSourceSize(state);
     if (!total.bytes) {
-        messenger.ShowMessage(u"Не удаётся прочитать файл: "_s + kCrLf + total.unreadablePath, 1,
-                              kNot);
+        messenger.ShowMessage(u"Не удаётся прочитать файл: "_s + kCrLf +
+                                  ShownFileName(total.unreadablePath),
+                              1, kNot);
         return false;
     }
+    if (IsSameFile(bookFolder, state.SourceDir)) {
+        // Numbering the files in place would overwrite sources not yet read.
+        messenger.ShowMessage(u"Папка книги совпадает с исходной папкой: "_s + kQuote +
+                                  ShownFileName(bookFolder) + kQuote,
+                              1, kNot);
+        return false;
+    }
+    const QString written =
+        FolderExists(WithTrailingSeparator(bookFolder)) ? bookFolder : state.ResultDir;
     // A move within one filesystem writes no data.
     const bool renameOnly =
-        state.Options.DeleteSource == 1 && OnSameFilesystem(state.SourceDir, state.ResultDir);
-    const std::uint64_t needed = renameOnly ? 0 : std::uint64_t(*total.bytes);
+        state.Options.DeleteSource == 1 && OnSameFilesystem(state.SourceDir, written);
+    const std::uint64_t needed = std::uint64_t(*total.bytes);
 
     // A result folder read as "0" from a settings file without the key would
     // put the book beside wherever the program was started.
-    const std::optional<std::uint64_t> free =
-        IsRootedPath(state.ResultDir) ? FreeDiskBytes(state.ResultDir) : std::nullopt;
+    const bool rooted = IsRootedPath(state.ResultDir);
+    if (rooted && renameOnly)
+        return true; // nothing to measure: a filesystem that cannot say its room still renames
+    const std::optional<std::uint64_t> free = rooted ? FreeDiskBytes(written) : std::nullopt;
     if (!free) {
         messenger.ShowMessage(u"Не удаётся определить свободное место на диске: "_s + kQuote +
                                   state.ResultDir + kQuote,
@@ -50,7 +66,7 @@ bool CheckSpace(const AppState& state, Messenger& messenger)
     }
     if (needed > *free) {
         messenger.ShowMessage(u"К сожалению, недостаточно места на диске: "_s + kQuote +
-                                  VolumeRoot(state.ResultDir) + kQuote + kCrLf + u"Свободно: "_s +
+                                  VolumeRoot(written) + kQuote + kCrLf + u"Свободно: "_s +
                                   QString::number(*free) + u", требуется: "_s +
                                   QString::number(needed) + u"."_s + kCrLf +
                                   u"Пожалуйста освободите место и начните процесс обработки "
@@ -79,7 +95,10 @@ SourceSize TotalSourceSize(const AppState& state)
 RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName,
                    const QString& digitCount, const QString& extension)
 {
-    if (!CheckSpace(state, host.messenger))
+    const QString bookFolder = state.ResultDir + bookName;
+    // A killed run's temporary files would count against the room.
+    RemoveStaleTemporaries(bookFolder);
+    if (!CheckSpace(state, bookFolder, host.messenger))
         return {};
 
     const bool move = state.Options.DeleteSource == 1;
@@ -96,32 +115,35 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
                                   : u"Процесс копирования файлов:"_s);
     host.view.setPropEnabled(true);
 
-    const QString bookFolder = state.ResultDir + bookName;
     if (!FolderExists(bookFolder))
         MakeFolder(bookFolder);
-    RemoveStaleTemporaries(bookFolder);
 
     RunSummary summary;
-    QString firstFailure;
+    int firstFailure = state.FileCount; // index of the earliest file that failed
+    const auto finished = [&](int index, OpResult result) {
+        if (result.ok()) {
+            ++summary.arrived;
+            return;
+        }
+        firstFailure = std::min(firstFailure, index);
+        ++summary.failed;
+    };
+    FileMover mover(finished);
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
     for (int k = 1; k <= state.FileCount; ++k) {
         const QString source = SourcePath(state, k - 1);
         const QString target = JoinPath(bookFolder, state.TargetNames.at(k - 1));
         host.view.fileStarting(k, state.TargetNames.at(k - 1));
         host.pump.PumpEvents();
-        const OpResult result = move ? MoveFileNoReplace(source, target, pump)
-                                     : CopyFileReplacing(source, target, pump);
-        if (result.ok()) {
-            ++summary.arrived;
-        } else {
-            if (summary.failed == 0)
-                firstFailure = state.SourceFiles.value(k - 1);
-            ++summary.failed;
-        }
+        if (move)
+            mover.Move(k - 1, source, target, pump);
+        else
+            finished(k - 1, CopyFileReplacing(source, target, pump));
         host.pump.PumpEvents();
         host.view.setProtText(QString::number(state.PercentTable.at(k - 1)) + u'%');
         host.view.setProiWidth(state.BarTable.at(k - 1));
     }
+    mover.Finish();
 
     if (move)
         RemoveEmptyFolder(state.SourceDir);
@@ -138,7 +160,8 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
         summary.outcome = RunSummary::SomeFailed;
         QString text = u"Сохранено "_s + QString::number(summary.arrived) + u" из "_s +
                        QString::number(state.FileCount) + u' ' + extension + u"-файлов."_s + kCrLf +
-                       u"Не удалось обработать: "_s + firstFailure;
+                       u"Не удалось обработать: "_s +
+                       ShownFileName(state.SourceFiles.value(firstFailure));
         if (summary.failed > 1)
             text += u", и ещё "_s + QString::number(summary.failed - 1);
         host.messenger.ShowMessage(text + u'.', 1, kNot);

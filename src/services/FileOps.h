@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tallyfold {
@@ -22,16 +24,56 @@ using ChunkDone = std::function<void()>;
 // Copies source over target, replacing it. The data goes to an unnamed (or,
 // where the filesystem lacks that, a temporary) file in the target's folder
 // that gets the target's name only when complete, so target never holds a
-// partial file; nothing is left behind on failure.
-// The copy gets the default mode (umask) and the source's modification time.
+// partial file; nothing is left behind on failure. A source that is a link
+// gives its data; one that is no regular file fails at once (EINVAL).
+// The copy gets the default mode (umask) and, where the filesystem keeps one,
+// the source's modification time.
 OpResult CopyFileReplacing(const QString& source, const QString& target,
                            const ChunkDone& chunkDone = {});
 
-// Moves source to target and never replaces an existing target. Across
-// filesystems the copy is made durable and published before the source is
-// removed, and the source is removed only when it did not change meanwhile.
+// Moves files and never replaces an existing target. A move within one
+// filesystem is a rename. Across filesystems (and for a source that is a
+// link, whose data the target gets) the file is copied, and the copies are
+// made durable in batches: a source is removed only after its copy is durable
+// and published, and only when it is still the file that was copied.
+class FileMover
+{
+public:
+    // Told the outcome of each move, possibly only at a later Move or at Finish.
+    using Finished = std::function<void(int index, OpResult result)>;
+
+    explicit FileMover(Finished finished);
+    ~FileMover(); // finishes what is pending
+    FileMover(const FileMover&) = delete;
+    FileMover& operator=(const FileMover&) = delete;
+
+    void Move(int index, const QString& source, const QString& target,
+              const ChunkDone& chunkDone = {});
+    // Completes every pending move; each has been reported when it returns.
+    void Finish();
+
+private:
+    struct Batch;
+    std::unique_ptr<Batch> batch_;
+    Finished finished_;
+};
+
+// One move on its own, as FileMover makes it.
 OpResult MoveFileNoReplace(const QString& source, const QString& target,
                            const ChunkDone& chunkDone = {});
+
+// The regular files (or links to them) in folder, names as FileNameFromBytes
+// gives them, dot names left out, in no particular order; error is the errno
+// when the folder cannot be read.
+struct FolderListing
+{
+    QStringList names;
+    int error = 0;
+};
+FolderListing ListRegularFiles(const QString& folder);
+
+// Whether two paths name one existing file or folder (links followed).
+bool IsSameFile(const QString& a, const QString& b);
 
 // Makes one folder level.
 OpResult MakeFolder(const QString& path);
@@ -43,8 +85,8 @@ OpResult RemoveEmptyFolder(const QString& path);
 // missing file, a folder or a dangling link.
 std::optional<std::int64_t> FileLength(const QString& path);
 
-// Whether two existing paths are on one filesystem (a rename between them
-// moves no data).
+// Whether two existing paths are on one mount (a rename between them moves no
+// data; a bind mount of the same filesystem is another mount).
 bool OnSameFilesystem(const QString& a, const QString& b);
 
 // Removes the temporary files that a killed copy or move left in folder.

@@ -1,3 +1,4 @@
+#include "services/FileNames.h"
 #include "services/FileOps.h"
 #include "services/PosixCalls.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -28,7 +30,7 @@ constexpr size_t kFallbackReport = size_t(64) << 20; // ChunkDone interval for t
 
 QByteArray Native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return FileNameToBytes(path);
 }
 
 class Descriptor
@@ -154,6 +156,42 @@ QString FolderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
+// Mode and times are kept where the filesystem can hold them; FAT and exFAT
+// refuse them, and the data matters more.
+bool IgnorableAttributeError(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+OpResult BestEffort(int result)
+{
+    if (result == 0 || IgnorableAttributeError(errno))
+        return {};
+    return {LastError()};
+}
+
+// Renames from to to without ever replacing to. RENAME_NOREPLACE where the
+// filesystem has it; where it is refused (FUSE, old kernels), link + unlink;
+// where hard links are refused too (FAT, exFAT), a rename after checking that
+// the name is free: only a run of ours writes numbered names in a book folder.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (posix::RenameNoReplace(from.constData(), to.constData()) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return LastError();
+    if (posix::Link(from.constData(), to.constData()) == 0)
+        return posix::Unlink(from.constData()) == 0 ? 0 : LastError();
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return LastError();
+    FileStatus existing{};
+    if (posix::Lstat(to.constData(), &existing) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return LastError();
+    return posix::Rename(from.constData(), to.constData()) == 0 ? 0 : LastError();
+}
+
 // A file being written in the target's folder: unnamed (O_TMPFILE) where the
 // filesystem allows it, so that a killed run leaves nothing behind; else
 // under a temporary name of ours. Either way it gets the default mode.
@@ -178,8 +216,8 @@ public:
     int fd() const { return fd_.get(); }
 
     // Gives the file its final name. Without replace an existing target
-    // makes it fail with EEXIST (link never replaces); with replace the
-    // target is swapped atomically by rename.
+    // makes it fail with EEXIST; with replace the target is swapped
+    // atomically by rename.
     OpResult Publish(const QByteArray& target, bool replace)
     {
         if (tempPath_.isEmpty()) {
@@ -191,12 +229,12 @@ public:
             if (!LinkUnderTemporaryName())
                 return {LastError()};
         }
-        const int published = replace ? posix::Rename(tempPath_.constData(), target.constData())
-                                      : posix::Link(tempPath_.constData(), target.constData());
-        if (published != 0)
-            return {LastError()};
-        if (!replace)
-            posix::Unlink(tempPath_.constData());
+        if (replace) {
+            if (posix::Rename(tempPath_.constData(), target.constData()) != 0)
+                return {LastError()};
+        } else if (const int error = RenameNoReplace(tempPath_, target); error != 0) {
+            return {error};
+        }
         tempPath_.clear();
         return {};
     }
@@ -210,8 +248,10 @@ private:
         for (int attempt = 0; attempt < 100; ++attempt) {
             path = NextTemporaryName();
             Descriptor fd(posix::Open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666));
-            if (fd.valid() || errno != EEXIST)
+            if (fd.valid())
                 return fd;
+            if (errno != EEXIST)
+                break;
         }
         path.clear();
         return Descriptor();
@@ -247,14 +287,15 @@ private:
 OpResult KeepTimes(int out, const FileStatus& source)
 {
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    if (posix::Futimens(out, times) != 0)
-        return {LastError()};
-    return {};
+    return BestEffort(posix::Futimens(out, times));
 }
 
+// Opens a source for reading. O_NONBLOCK: a FIFO or device put in its place
+// must fail the file, not hang the run; links are followed, so a link gives
+// the data it leads to.
 OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
 {
-    fd = Descriptor(posix::Open(path.constData(), O_RDONLY));
+    fd = Descriptor(posix::Open(path.constData(), O_RDONLY | O_NONBLOCK));
     if (!fd.valid())
         return {LastError()};
     if (posix::Fstat(fd.get(), &info) != 0)
@@ -275,58 +316,169 @@ OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool ke
         return {LastError()};
     if (const OpResult copied = CopyData(in, out.fd(), source.st_size, chunkDone); !copied.ok())
         return copied;
-    if (keepMode && posix::Fchmod(out.fd(), source.st_mode & 07777) != 0)
-        return {LastError()};
+    if (keepMode) {
+        if (const OpResult mode = BestEffort(posix::Fchmod(out.fd(), source.st_mode & 07777));
+            !mode.ok())
+            return mode;
+    }
     return KeepTimes(out.fd(), source);
 }
 
+bool SameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Still the file that was copied: an edit in place (even with its
+// modification time put back) changes the change time, a file swapped in
+// has another inode.
 bool Unchanged(const FileStatus& before, const FileStatus& after)
 {
-    return after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-           after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+    return after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
+           after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim) &&
+           SameTime(after.st_ctim, before.st_ctim);
 }
 
-// The move across filesystems: copy into a pending file in the target
-// folder, make it durable, publish it under the target name (never
-// replacing), and only then remove an unchanged source.
-OpResult MoveAcrossFilesystems(const QByteArray& source, const QByteArray& target,
-                               const ChunkDone& chunkDone)
-{
-    Descriptor in;
-    FileStatus before{};
-    if (const OpResult opened = OpenRegular(source, in, before); !opened.ok())
-        return opened;
-
-    const QString targetFolder = FolderOf(QFile::decodeName(target));
-    PendingFile out(targetFolder);
-    if (const OpResult filled = FillPending(out, in.get(), before, true, chunkDone); !filled.ok())
-        return filled;
-    if (posix::Fsync(out.fd()) != 0)
-        return {LastError()};
-    if (const OpResult published = out.Publish(target, false); !published.ok())
-        return published;
-    auto withdraw = [&](int error) {
-        posix::Unlink(target.constData());
-        return OpResult{error};
-    };
-    if (out.Close() != 0)
-        return withdraw(LastError());
-    {
-        Descriptor folder(posix::Open(Native(targetFolder).constData(), O_RDONLY | O_DIRECTORY));
-        if (!folder.valid() || posix::Fsync(folder.get()) != 0)
-            return withdraw(LastError());
-    }
-
-    // A source written to while we copied keeps its new data; our copy goes.
-    FileStatus after{};
-    if (posix::Stat(source.constData(), &after) != 0 || !Unchanged(before, after))
-        return withdraw(EBUSY);
-    if (posix::Unlink(source.constData()) != 0)
-        return {LastError()};
-    return {};
-}
+// A batch that costs one fsync-family call a filesystem and a folder, not
+// two a file: on a memory card each of those calls takes milliseconds.
+constexpr std::size_t kBatchFiles = 100;
+constexpr std::int64_t kBatchBytes = std::int64_t(64) << 20;
 
 } // namespace
+
+// Copies waiting to be made durable, published and have their sources removed.
+struct FileMover::Batch
+{
+    struct Pending
+    {
+        int index;
+        QByteArray source;
+        QByteArray target;
+        QString targetFolder;
+        FileStatus before;
+        std::unique_ptr<PendingFile> file;
+    };
+    std::vector<Pending> moves;
+    std::int64_t bytes = 0;
+};
+
+FileMover::FileMover(Finished finished)
+    : batch_(std::make_unique<Batch>()), finished_(std::move(finished))
+{}
+
+FileMover::~FileMover()
+{
+    Finish();
+}
+
+void FileMover::Move(int index, const QString& source, const QString& target,
+                     const ChunkDone& chunkDone)
+{
+    const QByteArray from = Native(source);
+    const QByteArray to = Native(target);
+    FileStatus entry{};
+    if (posix::Lstat(from.constData(), &entry) != 0)
+        return finished_(index, {LastError()});
+    // A link is no chapter: renaming it would leave the book a link to
+    // somewhere else. Its data is copied instead, as across filesystems.
+    if (!S_ISLNK(entry.st_mode)) {
+        if (!S_ISREG(entry.st_mode))
+            return finished_(index, {S_ISDIR(entry.st_mode) ? EISDIR : EINVAL});
+        const int renamed = RenameNoReplace(from, to);
+        if (renamed != EXDEV)
+            return finished_(index, {renamed});
+    }
+
+    Batch::Pending move{index, from, to, FolderOf(target), {}, nullptr};
+    Descriptor in;
+    if (const OpResult opened = OpenRegular(from, in, move.before); !opened.ok())
+        return finished_(index, opened);
+    move.file = std::make_unique<PendingFile>(move.targetFolder);
+    if (const OpResult filled = FillPending(*move.file, in.get(), move.before, true, chunkDone);
+        !filled.ok())
+        return finished_(index, filled);
+    batch_->bytes += move.before.st_size;
+    batch_->moves.push_back(std::move(move));
+    if (batch_->moves.size() >= kBatchFiles || batch_->bytes >= kBatchBytes)
+        Finish();
+}
+
+void FileMover::Finish()
+{
+    std::vector<Batch::Pending> moves = std::move(batch_->moves);
+    batch_->moves.clear();
+    batch_->bytes = 0;
+    if (moves.empty())
+        return;
+
+    // The data first: one syncfs per filesystem, a file's own fsync where
+    // that is refused.
+    std::vector<dev_t> synced;
+    std::vector<Batch::Pending> durable;
+    for (Batch::Pending& move : moves) {
+        FileStatus copy{};
+        bool done = posix::Fstat(move.file->fd(), &copy) == 0 &&
+                    std::find(synced.begin(), synced.end(), copy.st_dev) != synced.end();
+        if (!done && posix::Syncfs(move.file->fd()) == 0) {
+            synced.push_back(copy.st_dev);
+            done = true;
+        }
+        if (!done && posix::Fsync(move.file->fd()) != 0) {
+            finished_(move.index, {LastError()});
+            continue;
+        }
+        durable.push_back(std::move(move));
+    }
+
+    // Then the names; each target folder made durable once they are all in it.
+    std::vector<Batch::Pending> published;
+    for (Batch::Pending& move : durable) {
+        OpResult result = move.file->Publish(move.target, false);
+        if (result.ok() && move.file->Close() != 0) {
+            result = {LastError()};
+            posix::Unlink(move.target.constData());
+        }
+        if (!result.ok()) {
+            finished_(move.index, result);
+            continue;
+        }
+        published.push_back(std::move(move));
+    }
+    std::vector<QString> folders;
+    std::vector<QString> failedFolders;
+    int folderError = 0;
+    for (const Batch::Pending& move : published) {
+        if (std::find(folders.begin(), folders.end(), move.targetFolder) != folders.end())
+            continue;
+        folders.push_back(move.targetFolder);
+        Descriptor folder(
+            posix::Open(Native(move.targetFolder).constData(), O_RDONLY | O_DIRECTORY));
+        if (!folder.valid() || posix::Fsync(folder.get()) != 0) {
+            folderError = LastError();
+            failedFolders.push_back(move.targetFolder);
+        }
+    }
+
+    // Only now may a source go, and only the one that was copied.
+    for (Batch::Pending& move : published) {
+        const auto withdraw = [&](int error) {
+            posix::Unlink(move.target.constData());
+            finished_(move.index, {error});
+        };
+        if (std::find(failedFolders.begin(), failedFolders.end(), move.targetFolder) !=
+            failedFolders.end()) {
+            withdraw(folderError);
+            continue;
+        }
+        FileStatus after{};
+        if (posix::Stat(move.source.constData(), &after) != 0 || !Unchanged(move.before, after)) {
+            // A source written to while we copied keeps its new data; our copy goes.
+            withdraw(EBUSY);
+            continue;
+        }
+        finished_(move.index, {posix::Unlink(move.source.constData()) == 0 ? 0 : LastError()});
+    }
+}
 
 OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
 {
@@ -351,23 +503,11 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
 
 OpResult MoveFileNoReplace(const QString& source, const QString& target, const ChunkDone& chunkDone)
 {
-    const QByteArray from = Native(source);
-    const QByteArray to = Native(target);
-    if (posix::RenameNoReplace(from.constData(), to.constData()) == 0)
-        return {};
-    int error = LastError();
-    if (error == EINVAL || error == ENOSYS) {
-        // Filesystems without RENAME_NOREPLACE: link refuses an existing target too.
-        if (posix::Link(from.constData(), to.constData()) == 0) {
-            if (posix::Unlink(from.constData()) != 0)
-                return {LastError()};
-            return {};
-        }
-        error = LastError();
-    }
-    if (error == EXDEV)
-        return MoveAcrossFilesystems(from, to, chunkDone);
-    return {error};
+    OpResult outcome;
+    FileMover mover([&outcome](int, OpResult result) { outcome = result; });
+    mover.Move(0, source, target, chunkDone);
+    mover.Finish();
+    return outcome;
 }
 
 OpResult MakeFolder(const QString& path)
@@ -396,8 +536,55 @@ bool OnSameFilesystem(const QString& a, const QString& b)
 {
     FileStatus first{};
     FileStatus second{};
+    if (posix::Stat(Native(a).constData(), &first) != 0 ||
+        posix::Stat(Native(b).constData(), &second) != 0 || first.st_dev != second.st_dev)
+        return false;
+    // A bind mount shares st_dev with its filesystem, yet rename refuses to
+    // cross it (EXDEV) and the move copies.
+    unsigned long long firstMount = 0;
+    unsigned long long secondMount = 0;
+    if (posix::MountId(Native(a).constData(), &firstMount) != 0 ||
+        posix::MountId(Native(b).constData(), &secondMount) != 0)
+        return false;
+    return firstMount == secondMount;
+}
+
+bool IsSameFile(const QString& a, const QString& b)
+{
+    FileStatus first{};
+    FileStatus second{};
     return posix::Stat(Native(a).constData(), &first) == 0 &&
-           posix::Stat(Native(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+           posix::Stat(Native(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+FolderListing ListRegularFiles(const QString& folder)
+{
+    FolderListing listing;
+    const int fd = posix::OpenDir(Native(folder).constData());
+    if (fd < 0)
+        return {{}, LastError()};
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        listing.error = LastError();
+        posix::Close(fd);
+        return listing;
+    }
+    // readdir hands each name's bytes as they are on disk; QDir would decode
+    // them and lose a name that is not UTF-8.
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        FileStatus info{};
+        if (::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            listing.names.append(FileNameFromBytes(QByteArray(entry->d_name)));
+        errno = 0;
+    }
+    if (errno != 0)
+        listing.error = errno;
+    ::closedir(dir);
+    return listing;
 }
 
 bool IsTemporaryName(const QString& name)

@@ -1,3 +1,4 @@
+#include "services/FileNames.h"
 #include "services/FuncAllDisk.h"
 #include "services/PosixCalls.h"
 
@@ -26,7 +27,11 @@ std::optional<std::uint64_t> FreeDiskBytes(const QString& folder)
     struct statvfs info
     {
     };
-    if (posix::Statvfs(QFile::encodeName(NearestExisting(folder)).constData(), &info) != 0)
+    if (posix::Statvfs(FileNameToBytes(NearestExisting(folder)).constData(), &info) != 0)
+        return std::nullopt;
+    // A filesystem that reports no size at all (some FUSE ones) tells nothing
+    // of its room either.
+    if (info.f_blocks == 0)
         return std::nullopt;
     return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
 }

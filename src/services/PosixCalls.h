@@ -18,9 +18,12 @@ enum class Call
     SendFile,
     Fstat,
     Stat,
+    Lstat,
+    Statx,
     Fchmod,
     Futimens,
     Fsync,
+    Syncfs,
     Close,
     Rename,
     Renameat2,
@@ -30,6 +33,7 @@ enum class Call
     Mkdir,
     Rmdir,
     Statvfs,
+    OpenDir,
 };
 
 // Returns an errno value to make the call fail with, or 0 to let it run.
@@ -45,9 +49,15 @@ ssize_t CopyFileRange(int in, int out, size_t size);
 ssize_t SendFile(int in, int out, size_t size);
 int Fstat(int fd, struct stat* info);
 int Stat(const char* path, struct stat* info);
+int Lstat(const char* path, struct stat* info);
+// The id of the mount that holds path (links followed); -1 when the kernel
+// cannot say, errno then set.
+int MountId(const char* path, unsigned long long* id);
 int Fchmod(int fd, mode_t mode);
 int Futimens(int fd, const struct timespec times[2]);
 int Fsync(int fd);
+// Writes out everything of the filesystem that holds fd.
+int Syncfs(int fd);
 int Close(int fd);
 int Rename(const char* from, const char* to);
 int RenameNoReplace(const char* from, const char* to);
@@ -57,5 +67,7 @@ int Unlink(const char* path);
 int Mkdir(const char* path, mode_t mode);
 int Rmdir(const char* path);
 int Statvfs(const char* path, struct statvfs* info);
+// A folder opened for reading its entries (O_DIRECTORY); -1 on failure.
+int OpenDir(const char* path);
 
 } // namespace tallyfold::posix

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tallyfold::posix {
@@ -88,6 +89,28 @@ int Stat(const char* path, struct stat* info)
     return Injected(Call::Stat) ? -1 : ::stat(path, info);
 }
 
+int Lstat(const char* path, struct stat* info)
+{
+    return Injected(Call::Lstat) ? -1 : ::lstat(path, info);
+}
+
+int MountId(const char* path, unsigned long long* id)
+{
+    if (Injected(Call::Statx))
+        return -1;
+    struct statx info
+    {
+    };
+    if (::statx(AT_FDCWD, path, 0, STATX_MNT_ID, &info) != 0)
+        return -1;
+    if ((info.stx_mask & STATX_MNT_ID) == 0) {
+        errno = ENOSYS;
+        return -1;
+    }
+    *id = info.stx_mnt_id;
+    return 0;
+}
+
 int Fchmod(int fd, mode_t mode)
 {
     return Injected(Call::Fchmod) ? -1 : ::fchmod(fd, mode);
@@ -101,6 +124,11 @@ int Futimens(int fd, const struct timespec times[2])
 int Fsync(int fd)
 {
     return Injected(Call::Fsync) ? -1 : ::fsync(fd);
+}
+
+int Syncfs(int fd)
+{
+    return Injected(Call::Syncfs) ? -1 : ::syncfs(fd);
 }
 
 int Close(int fd)
@@ -154,6 +182,11 @@ int Rmdir(const char* path)
 int Statvfs(const char* path, struct statvfs* info)
 {
     return Injected(Call::Statvfs) ? -1 : ::statvfs(path, info);
+}
+
+int OpenDir(const char* path)
+{
+    return Injected(Call::OpenDir) ? -1 : ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace tallyfold::posix

@@ -1,10 +1,11 @@
 #include "services/SubScanDir.h"
 
 #include "services/FileError.h"
+#include "services/FileNames.h"
+#include "services/FileOps.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -29,7 +30,7 @@ void SortNaturally(QStringList& names)
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(names.size()));
     for (const QString& name : names)
-        keyed.push_back({collator.sortKey(name), name});
+        keyed.push_back({collator.sortKey(ShownFileName(name)), name});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         const int order = a.key.compare(b.key);
         return order != 0 ? order < 0 : a.name < b.name;
@@ -40,18 +41,18 @@ void SortNaturally(QStringList& names)
 
 void ListFiles(const QString& folder, QStringList& files, const QString& pattern)
 {
-    const QFileInfo info(folder);
-    if (!info.exists())
-        throw FileError(u"Cannot list"_s, folder, ENOENT);
-    if (!info.isDir())
-        throw FileError(u"Cannot list"_s, folder, ENOTDIR);
-    const QDir dir(folder);
-    if (!dir.isReadable())
-        throw FileError(u"Cannot list"_s, folder, EACCES);
+    const FolderListing listing = ListRegularFiles(folder);
+    if (listing.error != 0)
+        throw FileError(u"Cannot list"_s, folder, listing.error);
 
-    // Without QDir::System, dangling links are left out; without QDir::Hidden,
-    // dot names are.
-    QStringList names = dir.entryList({pattern}, QDir::Files, QDir::NoSort);
+    const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(pattern),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString& name : listing.names) {
+        // Kept bytes are lone surrogates, which the matcher rejects as invalid.
+        if (matcher.match(ShownFileName(name)).hasMatch())
+            names.append(name);
+    }
     SortNaturally(names);
     files = names;
     files.append(QString());

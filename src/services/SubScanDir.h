@@ -8,10 +8,10 @@ namespace tallyfold {
 
 // Fills files with the bare names of the regular files (or links to them) in
 // folder that match pattern case-insensitively, names beginning with '.' left
-// out, in natural order (2 before 10). One empty entry follows the names; when
-// none matched, files is two empty entries. The caller takes size() - 1 as the
-// count, which is 1 when nothing matched.
-// Throws FileError when the folder cannot be read; files is then unchanged.
+// out, in natural order (2 before 10) of the names as shown (ShownFileName).
+// A name that is not UTF-8 is listed too (FileNameFromBytes). One empty entry follows the names;
+// when none matched, files is two empty entries. The caller takes size() - 1 as the count, which is
+// 1 when nothing matched. Throws FileError when the folder cannot be read; files is then unchanged.
 void ListFiles(const QString& folder, QStringList& files, const QString& pattern);
 
 // The natural order used for listings: digit runs by value, letters
