@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <filesystem>
 
 namespace tallyfold::test {
 
@@ -30,6 +31,24 @@ inline QByteArray Pattern(int seed, qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 31 + seed * 7) & 0xFF);
     return bytes;
+}
+
+// A file whose name is given as raw bytes (not UTF-8, as from a Windows archive).
+inline void WriteRawNamed(const QString& folder, const QByteArray& name, const QByteArray& bytes)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(QFile::encodeName(folder).toStdString()) / name.toStdString();
+    FILE* stream = std::fopen(path.c_str(), "wb");
+    QVERIFY(stream != nullptr);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fclose(stream);
+}
+
+// Removes a tree whatever its names' bytes; QDir loses names that are not UTF-8.
+inline void RemoveTree(const QString& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ignored);
 }
 
 // The names in folder, hidden ones included, sorted.

@@ -200,7 +200,7 @@ class PendingFile
 public:
     explicit PendingFile(const QString& folder) : folder_(Native(folder))
     {
-        fd_ = Descriptor(posix::Open(folder_.constData(), O_TMPFILE | O_WRONLY, 0666));
+        fd_ = Descriptor(posix::OpenUnnamed(folder_.constData(), 0666));
         if (!fd_.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
             fd_ = CreateNamed(tempPath_);
     }

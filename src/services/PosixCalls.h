@@ -12,6 +12,7 @@ namespace tallyfold::posix {
 enum class Call
 {
     Open,
+    OpenUnnamed,
     Read,
     Write,
     CopyFileRange,
@@ -43,6 +44,8 @@ using FaultHook = std::function<int(Call)>;
 void SetFaultHook(FaultHook hook);
 
 int Open(const char* path, int flags, mode_t mode = 0);
+// An unnamed file in folder (O_TMPFILE), open for writing.
+int OpenUnnamed(const char* folder, mode_t mode);
 ssize_t Read(int fd, void* buffer, size_t size);
 ssize_t Write(int fd, const void* buffer, size_t size);
 ssize_t CopyFileRange(int in, int out, size_t size);

@@ -51,6 +51,12 @@ int Open(const char* path, int flags, mode_t mode)
     return Injected(Call::Open) ? -1 : ::open(path, flags | O_CLOEXEC, mode);
 }
 
+int OpenUnnamed(const char* folder, mode_t mode)
+{
+    return Injected(Call::OpenUnnamed) ? -1
+                                       : ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
 ssize_t Read(int fd, void* buffer, size_t size)
 {
     if (Injected(Call::Read))

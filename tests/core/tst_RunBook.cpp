@@ -58,7 +58,11 @@ private slots:
         recorder_ = RecordingHost();
     }
 
-    void cleanup() { posix::SetFaultHook({}); }
+    void cleanup()
+    {
+        posix::SetFaultHook({});
+        RemoveTree(dir_->path());
+    }
 
     void copyTakesItsStepsInOrder()
     {
@@ -274,13 +278,103 @@ private slots:
         QCOMPARE(::getpriority(PRIO_PROCESS, 0), 0);
     }
 
-    void staleTemporaryOfAKilledRunIsRemoved()
+    void staleTemporaryOfAKilledRunIsRemovedBeforeTheRoomIsMeasured()
     {
+        ScratchMount small("64k");
+        TALLYFOLD_REQUIRE_MOUNT(small);
+        MakeBook(2, small.path()); // 3 KiB
+        QDir().mkpath(small.path() + u"Book7"_s);
+        WriteBytes(small.path() + u"Book7/.tallyfold-tmp-x1Y2z3"_s, QByteArray(60 * 1024, 'p'));
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(Entries(small.path() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+    }
+
+    void bookFolderThatIsTheSourceFolderIsRefused_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the same path") << false;
+        QTest::newRow("through a link") << true;
+    }
+
+    void bookFolderThatIsTheSourceFolderIsRefused()
+    {
+        QFETCH(bool, throughLink);
+        MakeBook(3);
+        // --result R --name Book7 R/Book7: numbering in place would overwrite
+        // sources not yet read.
+        const QString book = Result() + u"Book7"_s;
+        if (throughLink)
+            QVERIFY(QFile::link(Source(), book));
+        else
+            QVERIFY(QDir(Source()).rename(Source(), book));
+        state_.SourceDir = book + u'/';
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Папка книги совпадает с исходной папкой: \""_s + book + u'"');
+        QCOMPARE(Entries(book), (QStringList{u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}));
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(ReadBytes(book + u"/%1.mp3"_s.arg(k)), Pattern(k, k * 1024));
+    }
+
+    void roomIsMeasuredWhereTheBookFolderLeads()
+    {
+        ScratchMount small("64k");
+        TALLYFOLD_REQUIRE_MOUNT(small);
         MakeBook(1);
-        QDir().mkpath(Result() + u"Book7"_s);
-        WriteBytes(Result() + u"Book7/.tallyfold-tmp-x1Y2z3"_s, "partial");
-        Run();
-        QCOMPARE(Entries(Result() + u"Book7"_s), QStringList{u"0001.gkf"_s});
+        WriteBytes(Source() + u"2.mp3"_s, QByteArray(100 * 1024, 'x'));
+        Relist();
+        QVERIFY(QFile::link(small.path(), Result() + u"Book7"_s));
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QVERIFY(recorder_.messages.first().text.startsWith(
+            u"К сожалению, недостаточно места на диске: \""_s + small.path().chopped(1)));
+        QCOMPARE(Entries(small.path()), QStringList());
+    }
+
+    void moveWithinAFilesystemOfUnknownSizeGoesOn()
+    {
+        MakeBook(2);
+        state_.Options.DeleteSource = 1;
+        posix::SetFaultHook(
+            [](posix::Call call) { return call == posix::Call::Statvfs ? EIO : 0; });
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+    }
+
+    void nameThatIsNotUtf8IsCopiedAndMovedLikeAnyOther_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void nameThatIsNotUtf8IsCopiedAndMovedLikeAnyOther()
+    {
+        QFETCH(bool, move);
+        MakeBook(0);
+        WriteBytes(Source() + u"01.mp3"_s, Pattern(1, 100));
+        // "02 Глава.mp3" in CP1251, as a Windows archive leaves it
+        WriteRawNamed(Source(), "02 \xc3\xeb\xe0\xe2\xe0.mp3", "cp1251");
+        WriteBytes(Source() + u"03.mp3"_s, Pattern(3, 300));
+        Relist();
+        state_.Options.DeleteSource = move ? 1 : 0;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.messages.first().text, u"Сохранено успешно 3gkf-файлов!"_s);
+        const QString book = Result() + u"Book7/"_s;
+        QCOMPARE(ReadBytes(book + u"0002.gkf"_s), QByteArray("cp1251"));
+        QCOMPARE(ReadBytes(book + u"0003.gkf"_s), Pattern(3, 300));
+        QCOMPARE(QFileInfo::exists(Source()), !move);
+    }
+
+    void failureNamesTheFileAsShown()
+    {
+        MakeBook(0);
+        WriteRawNamed(Source(), "\xc3\xeb\xe0\xe2\xe0.mp3", "x");
+        Relist();
+        posix::SetFaultHook([](posix::Call call) { return call == posix::Call::Linkat ? EIO : 0; });
+        QCOMPARE(Run().outcome, RunSummary::SomeFailed);
+        QVERIFY2(recorder_.messages.first().text.contains(u"Не удалось обработать: Глава.mp3"_s),
+                 qPrintable(recorder_.messages.first().text));
     }
 };
 

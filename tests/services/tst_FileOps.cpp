@@ -6,10 +6,13 @@
 #include "services/FuncAllDisk.h"
 #include "services/PosixCalls.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +50,60 @@ time_t ModificationTime(const QString& path)
     };
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mtime;
+}
+
+// What a FAT or exFAT card refuses: unnamed files, RENAME_NOREPLACE, hard
+// links and modes; fusefat refuses times too.
+posix::FaultHook CardLike(bool noTimes)
+{
+    return [noTimes](posix::Call call) {
+        switch (call) {
+        case posix::Call::OpenUnnamed:
+            return EOPNOTSUPP;
+        case posix::Call::Renameat2:
+            return EINVAL;
+        case posix::Call::Link:
+        case posix::Call::Linkat:
+            return EPERM;
+        case posix::Call::Fchmod:
+            return noTimes ? ENOSYS : EPERM;
+        case posix::Call::Futimens:
+            return noTimes ? EOPNOTSUPP : 0;
+        default:
+            return 0;
+        }
+    };
+}
+
+// Puts bytes of the same length into path in place and restores its times,
+// as an editor that keeps the modification time would.
+void EditInPlaceKeepingTimes(const QString& path, const QByteArray& bytes)
+{
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0), ssize_t(bytes.size()));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::futimens(fd, times), 0);
+    ::close(fd);
+}
+
+// Puts another file of the same size and times in path's place (touch -r).
+void SwapInLookAlike(const QString& path, const QByteArray& bytes)
+{
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QString other = path + u".new"_s;
+    WriteBytes(other, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
+    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+             0);
 }
 
 mode_t Mode(const QString& path)
@@ -121,11 +178,8 @@ private slots:
         const QString source = root_ + u"a.mp3"_s;
         WriteBytes(source, Pattern(9, 5000));
         WriteBytes(root_ + u"0001.gkf"_s, "old");
-        int opens = 0;
-        // The second open is the unnamed file in the target folder.
-        const HookGuard guard([&](posix::Call call) {
-            return call == posix::Call::Open && ++opens == 2 ? EOPNOTSUPP : 0;
-        });
+        const HookGuard guard(
+            [](posix::Call call) { return call == posix::Call::OpenUnnamed ? EOPNOTSUPP : 0; });
         QVERIFY(CopyFileReplacing(source, root_ + u"0001.gkf"_s).ok());
         QCOMPARE(ReadBytes(root_ + u"0001.gkf"_s), Pattern(9, 5000));
         QCOMPARE(Entries(root_), (QStringList{u"0001.gkf"_s, u"a.mp3"_s}));
@@ -217,6 +271,180 @@ private slots:
         QCOMPARE(MoveFileNoReplace(source, small.path() + u"0001.gkf"_s).error, ENOSPC);
         QCOMPARE(ReadBytes(source), Pattern(7, 1 << 20));
         QCOMPARE(Entries(small.path()), QStringList());
+    }
+
+    void cardWithoutLinksOrModes_data()
+    {
+        QTest::addColumn<bool>("noTimes");
+        QTest::newRow("exFAT") << false;
+        QTest::newRow("FAT32 through fusefat") << true;
+    }
+
+    void cardWithoutLinksOrModes()
+    {
+        QFETCH(bool, noTimes);
+        WriteBytes(root_ + u"a.mp3"_s, Pattern(1, 5000));
+        WriteBytes(root_ + u"b.mp3"_s, Pattern(2, 6000));
+        WriteBytes(root_ + u"0001.gkf"_s, "old");
+        WriteBytes(root_ + u"0003.gkf"_s, "taken");
+        const HookGuard guard(CardLike(noTimes));
+
+        QVERIFY(CopyFileReplacing(root_ + u"a.mp3"_s, root_ + u"0001.gkf"_s).ok());
+        QCOMPARE(ReadBytes(root_ + u"0001.gkf"_s), Pattern(1, 5000));
+        QVERIFY(MoveFileNoReplace(root_ + u"b.mp3"_s, root_ + u"0002.gkf"_s).ok());
+        QCOMPARE(ReadBytes(root_ + u"0002.gkf"_s), Pattern(2, 6000));
+        QCOMPARE(MoveFileNoReplace(root_ + u"a.mp3"_s, root_ + u"0003.gkf"_s).error, EEXIST);
+        QCOMPARE(ReadBytes(root_ + u"0003.gkf"_s), QByteArray("taken"));
+        QCOMPARE(Entries(root_),
+                 (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s, u"a.mp3"_s}));
+    }
+
+    void crossMoveOntoACard()
+    {
+        ScratchMount card("8m");
+        TALLYFOLD_REQUIRE_MOUNT(card);
+        WriteBytes(root_ + u"a.mp3"_s, Pattern(3, 7000));
+        WriteBytes(card.path() + u"0002.gkf"_s, "taken");
+        const HookGuard guard(CardLike(false));
+        QVERIFY(MoveFileNoReplace(root_ + u"a.mp3"_s, card.path() + u"0001.gkf"_s).ok());
+        QCOMPARE(MoveFileNoReplace(root_ + u"0001.gkf"_s, card.path() + u"0002.gkf"_s).error,
+                 ENOENT);
+        WriteBytes(root_ + u"b.mp3"_s, Pattern(4, 100));
+        QCOMPARE(MoveFileNoReplace(root_ + u"b.mp3"_s, card.path() + u"0002.gkf"_s).error, EEXIST);
+        QCOMPARE(ReadBytes(card.path() + u"0001.gkf"_s), Pattern(3, 7000));
+        QCOMPARE(Entries(card.path()), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+        QCOMPARE(Entries(root_), QStringList{u"b.mp3"_s});
+    }
+
+    void crossMoveKeepsASourceThatChanged_data()
+    {
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("edited in place, time put back") << false;
+        QTest::newRow("look-alike swapped in") << true;
+    }
+
+    void crossMoveKeepsASourceThatChanged()
+    {
+        QFETCH(bool, swapped);
+        ScratchMount other("8m");
+        TALLYFOLD_REQUIRE_MOUNT(other);
+        const QString source = root_ + u"a.mp3"_s;
+        WriteBytes(source, Pattern(1, 4096));
+        OpResult outcome{-1};
+        FileMover mover([&](int, OpResult result) { outcome = result; });
+        mover.Move(0, source, other.path() + u"0001.gkf"_s);
+        QCOMPARE(outcome.error, -1); // copied, waiting for its batch
+        if (swapped)
+            SwapInLookAlike(source, Pattern(2, 4096));
+        else
+            EditInPlaceKeepingTimes(source, Pattern(2, 4096));
+        mover.Finish();
+        QCOMPARE(outcome.error, EBUSY);
+        QCOMPARE(ReadBytes(source), Pattern(2, 4096));
+        QCOMPARE(Entries(other.path()), QStringList());
+    }
+
+    void moveOfALinkMovesItsData()
+    {
+        QVERIFY(QDir(root_).mkdir(u"other"_s));
+        const QString chapter = root_ + u"other/o.mp3"_s;
+        WriteBytes(chapter, Pattern(5, 3000));
+        QVERIFY(QFile::link(u"other/o.mp3"_s, root_ + u"b.mp3"_s));
+        QVERIFY(MoveFileNoReplace(root_ + u"b.mp3"_s, root_ + u"0002.gkf"_s).ok());
+        QVERIFY(!QFileInfo(root_ + u"0002.gkf"_s).isSymLink());
+        QCOMPARE(ReadBytes(root_ + u"0002.gkf"_s), Pattern(5, 3000));
+        QCOMPARE(ReadBytes(chapter), Pattern(5, 3000));
+        QVERIFY(!QFileInfo(root_ + u"b.mp3"_s).isSymLink());
+        QCOMPARE(Entries(root_), (QStringList{u"0002.gkf"_s, u"other"_s}));
+        QDir(root_ + u"other"_s).removeRecursively();
+    }
+
+    void fifoInASourcesPlaceFailsAtOnce_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void fifoInASourcesPlaceFailsAtOnce()
+    {
+        QFETCH(bool, move);
+        const QString source = root_ + u"a.mp3"_s;
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0644), 0);
+        const QString target = root_ + u"0001.gkf"_s;
+        const OpResult result =
+            move ? MoveFileNoReplace(source, target) : CopyFileReplacing(source, target);
+        const bool fifoStays = QFileInfo(source).exists() && !QFileInfo(target).exists();
+        ::unlink(QFile::encodeName(source).constData()); // init() does not list FIFOs
+        QCOMPARE(result.error, EINVAL);
+        QVERIFY(fifoStays);
+    }
+
+    void crossMoveSyncsInBatchesAndTheFolderBeforeAnySourceGoes()
+    {
+        ScratchMount other("16m");
+        TALLYFOLD_REQUIRE_MOUNT(other);
+        constexpr int kFiles = 200;
+        for (int k = 1; k <= kFiles; ++k)
+            WriteBytes(root_ + QString::number(k) + u".mp3"_s, Pattern(k, 100));
+
+        int syncs = 0;
+        bool unsyncedName = false; // a published name whose folder is not synced yet
+        bool sourceGoneEarly = false;
+        const HookGuard guard([&](posix::Call call) {
+            switch (call) {
+            case posix::Call::Fsync:
+            case posix::Call::Syncfs:
+                ++syncs;
+                if (call == posix::Call::Fsync)
+                    unsyncedName = false;
+                break;
+            case posix::Call::Linkat:
+                unsyncedName = true;
+                break;
+            case posix::Call::Unlink:
+                sourceGoneEarly = sourceGoneEarly || unsyncedName;
+                break;
+            default:
+                break;
+            }
+            return 0;
+        });
+        int arrived = 0;
+        FileMover mover([&](int, OpResult result) { arrived += result.ok() ? 1 : 0; });
+        for (int k = 1; k <= kFiles; ++k)
+            mover.Move(k - 1, root_ + QString::number(k) + u".mp3"_s,
+                       other.path() + QString::number(k) + u".gkf"_s);
+        mover.Finish();
+        QCOMPARE(arrived, kFiles);
+        QVERIFY2(syncs <= 10, qPrintable(QString::number(syncs)));
+        QVERIFY(!sourceGoneEarly);
+        QCOMPARE(Entries(root_), QStringList());
+        QCOMPARE(ReadBytes(other.path() + u"137.gkf"_s), Pattern(137, 100));
+    }
+
+    void sameFileAndSameMount()
+    {
+        QVERIFY(QDir(root_).mkdir(u"book"_s));
+        QVERIFY(QFile::link(root_ + u"book"_s, root_ + u"alias"_s));
+        QVERIFY(IsSameFile(root_ + u"book"_s, root_ + u"alias/"_s));
+        QVERIFY(!IsSameFile(root_ + u"book"_s, root_));
+        QVERIFY(!IsSameFile(root_ + u"missing"_s, root_ + u"missing"_s));
+        QVERIFY(OnSameFilesystem(root_ + u"book"_s, root_));
+
+        // A bind mount is the same filesystem (same st_dev), yet rename
+        // cannot cross it.
+        const QByteArray bound = QFile::encodeName(root_ + u"alias"_s);
+        QFile::remove(root_ + u"alias"_s);
+        QVERIFY(QDir(root_).mkdir(u"alias"_s));
+        if (::mount(QFile::encodeName(root_ + u"book"_s).constData(), bound.constData(), nullptr,
+                    MS_BIND, nullptr) != 0)
+            QSKIP("a bind mount was refused (needs root)");
+        const bool same = OnSameFilesystem(root_ + u"book"_s, root_ + u"alias"_s);
+        ::umount2(bound.constData(), MNT_DETACH);
+        QVERIFY(!same);
+        QDir(root_ + u"alias"_s).removeRecursively();
+        QDir(root_ + u"book"_s).removeRecursively();
     }
 
     void staleTemporariesAreRemoved()

@@ -1,6 +1,8 @@
 // ListFiles: which files, in which order, in which list shape.
+#include "FileFixtures.h"
 #include "TestMain.h"
 #include "services/FileError.h"
+#include "services/FileNames.h"
 #include "services/PathForm.h"
 #include "services/SubScanDir.h"
 
@@ -10,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
+using namespace tallyfold::test;
 
 namespace {
 
@@ -61,6 +64,25 @@ private slots:
         ListFiles(WithTrailingSeparator(dir.path()), files, u"*.mp3"_s);
         QCOMPARE(files, (QStringList{QString(), QString()}));
         QCOMPARE(files.size() - 1, 1);
+    }
+
+    void nameThatIsNotUtf8IsListedAndSortedAsShown()
+    {
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        // "Глава.mp3" as a Windows archive leaves it: CP1251 bytes.
+        const QByteArray cp1251 = "\xc3\xeb\xe0\xe2\xe0.mp3";
+        WriteRawNamed(root, cp1251, {});
+        Touch(root + u"Вступление.mp3"_s);
+        Touch(root + u"Эпилог.mp3"_s);
+
+        QStringList files;
+        ListFiles(root, files, u"*.mp3"_s);
+        QCOMPARE(files.size(), 4);
+        QCOMPARE(ShownFileName(files.at(1)), u"Глава.mp3"_s);
+        QCOMPARE(FileNameToBytes(root + files.at(1)), QFile::encodeName(root) + cp1251);
+        QCOMPARE(files.at(2), u"Эпилог.mp3"_s);
+        RemoveTree(root);
     }
 
     void unreadableFolderThrowsAndKeepsTheList()
