@@ -10,7 +10,14 @@ packages=(
     imagemagick             # screenshots (import, convert)
     strace                  # fault injection in the reliability tests
     fonts-dejavu-core       # Cyrillic glyphs under Xvfb
-    util-linux              # setpriv, mount
+    util-linux              # setpriv, mount, losetup
+    mount                   # losetup, mount
+    exfatprogs exfat-fuse   # an exFAT card image, mounted through FUSE
+    dosfstools fusefat      # a FAT32 card image, mounted through FUSE
+    fuse3                   # fusermount
+    mtools                  # the FAT32 image's directory order, read from the image
+    e2fsprogs               # an ext4 image with reserved blocks
+    python3                 # the exFAT image's directory order
 )
 
 missing=()

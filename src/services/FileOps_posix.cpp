@@ -214,6 +214,8 @@ public:
 
     bool valid() const { return fd_.valid(); }
     int fd() const { return fd_.get(); }
+    // Whether the file has a (temporary) name in the folder already.
+    bool named() const { return !tempPath_.isEmpty(); }
 
     // Gives the file its final name. Without replace an existing target
     // makes it fail with EEXIST; with replace the target is swapped
@@ -357,6 +359,7 @@ struct FileMover::Batch
         QString targetFolder;
         FileStatus before;
         std::unique_ptr<PendingFile> file;
+        bool published = false;
     };
     std::vector<Pending> moves;
     std::int64_t bytes = 0;
@@ -389,7 +392,7 @@ void FileMover::Move(int index, const QString& source, const QString& target,
             return finished_(index, {renamed});
     }
 
-    Batch::Pending move{index, from, to, FolderOf(target), {}, nullptr};
+    Batch::Pending move{index, from, to, FolderOf(target), {}, nullptr, false};
     Descriptor in;
     if (const OpResult opened = OpenRegular(from, in, move.before); !opened.ok())
         return finished_(index, opened);
@@ -397,6 +400,16 @@ void FileMover::Move(int index, const QString& source, const QString& target,
     if (const OpResult filled = FillPending(*move.file, in.get(), move.before, true, chunkDone);
         !filled.ok())
         return finished_(index, filled);
+    // A named temporary file leaves a free slot in the folder when renamed,
+    // which FAT and exFAT fill with the next new entry: with several waiting
+    // at once the card's directory order (the player's order) would be
+    // shuffled. So it takes its final name at once; its source still waits
+    // for the batch's sync.
+    if (move.file->named()) {
+        if (const OpResult published = move.file->Publish(to, false); !published.ok())
+            return finished_(index, published);
+        move.published = true;
+    }
     batch_->bytes += move.before.st_size;
     batch_->moves.push_back(std::move(move));
     if (batch_->moves.size() >= kBatchFiles || batch_->bytes >= kBatchBytes)
@@ -424,7 +437,10 @@ void FileMover::Finish()
             done = true;
         }
         if (!done && posix::Fsync(move.file->fd()) != 0) {
-            finished_(move.index, {LastError()});
+            const int error = LastError();
+            if (move.published)
+                posix::Unlink(move.target.constData());
+            finished_(move.index, {error});
             continue;
         }
         durable.push_back(std::move(move));
@@ -433,7 +449,7 @@ void FileMover::Finish()
     // Then the names; each target folder made durable once they are all in it.
     std::vector<Batch::Pending> published;
     for (Batch::Pending& move : durable) {
-        OpResult result = move.file->Publish(move.target, false);
+        OpResult result = move.published ? OpResult{} : move.file->Publish(move.target, false);
         if (result.ok() && move.file->Close() != 0) {
             result = {LastError()};
             posix::Unlink(move.target.constData());

@@ -64,6 +64,7 @@ private slots:
         QTemporaryDir dir;
         const QString root = WithTrailingSeparator(dir.path());
         QVERIFY(QDir(root).mkdir(u"sub"_s));
+        QVERIFY(QDir(root).mkdir(u".hidden"_s));
         QFile file(root + u"file.mp3"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -74,6 +75,8 @@ private slots:
         QVERIFY(!FolderExists(root + u"file.mp3/"_s));
         QVERIFY(!FolderExists(root + u"missing/deeper/"_s));
         QVERIFY(!FolderExists(QString()));
+        QVERIFY(!FolderExists(root + u".hidden"_s)); // a dot name is hidden
+        QVERIFY(FolderExists(root + u".hidden/"_s)); // but a folder all the same
     }
 
     void rootedPathsAndJoins()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -96,6 +97,22 @@ private slots:
         SaveSetting(kGeneral, u"book"_s, u"/a/\r\nrezult=/evil/"_s);
         SaveSetting(kGeneral, u"book"_s, u"/a/\nx"_s);
         QCOMPARE(ReadBytes(ini_), before);
+    }
+
+    void writeReplacesTheFileAtOnce()
+    {
+        WriteFirstRunDefaults(u"/home/u/"_s);
+        // A second name for the file as it was: a write in place would change it too.
+        const QString before = dir_.filePath(u"before.ini"_s);
+        QFile::remove(before);
+        QCOMPARE(::link(QFile::encodeName(ini_).constData(), QFile::encodeName(before).constData()),
+                 0);
+        const QByteArray old = ReadBytes(before);
+        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        QCOMPARE(ReadBytes(before), old);
+        QVERIFY(ReadBytes(ini_).contains("play=1\r\n"));
+        QCOMPARE(Entries(dir_.path()), (QStringList{u"Tallyfold.ini"_s, u"before.ini"_s}));
+        QFile::remove(before);
     }
 
     void iniPathFallsBackWhenProgramFolderIsReadOnly()

@@ -1,0 +1,272 @@
+#!/usr/bin/env bash
+# The book on a player's card: tallyfold-cli and the file services on real
+# exFAT (exfat-fuse on a loop device) and FAT32 (fusefat), with the order of
+# the book read back from the image itself, as the player reads it.
+# Usage: card_targets.sh BIN_DIR   (needs root: loop devices and FUSE mounts)
+set -uo pipefail
+
+bin=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS=detect_leaks=0
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+[[ $(id -u) == 0 ]] || skip "loop devices and FUSE mounts need root"
+for tool in losetup mkfs.exfat mount.exfat-fuse mkfs.vfat fusefat mdir fusermount python3; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d)
+mounts=()
+loops=()
+cleanup() {
+    local dir
+    for dir in "${mounts[@]}"; do
+        grep -q " $dir " /proc/mounts && fusermount -u -z "$dir"
+    done
+    for dev in "${loops[@]}"; do
+        losetup -d "$dev" 2>/dev/null
+    done
+    [[ -n "${KEEP_WORK:-}" ]] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what" >&2
+    fi
+}
+
+# FUSE steps get a bound: fusefat has been seen to spin when driven hard.
+bounded() {
+    timeout 60 "$@"
+}
+
+wait_mounted() {
+    local dir=$1
+    for _ in $(seq 100); do
+        grep -q " $dir " /proc/mounts && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+unmount() {
+    local dir=$1
+    fusermount -u "$dir" || fusermount -u -z "$dir"
+    for _ in $(seq 100); do
+        grep -q " $dir " /proc/mounts || return 0
+        sleep 0.05
+    done
+}
+
+# Both FUSE servers stay up only in the foreground.
+mount_exfat() {
+    local image=$1 dir=$2 dev
+    dev=$(losetup -f --show "$image") || return 1
+    loops+=("$dev")
+    mkdir -p "$dir"
+    mounts+=("$dir")
+    mount.exfat-fuse -d "$dev" "$dir" >"$work/exfat.log" 2>&1 &
+    wait_mounted "$dir"
+}
+
+mount_fat() {
+    local image=$1 dir=$2
+    mkdir -p "$dir"
+    mounts+=("$dir")
+    fusefat -f -o rw+ "$image" "$dir" >"$work/fat.log" 2>&1 &
+    wait_mounted "$dir"
+}
+
+# Files 1.mp3 … N.mp3 (natural order differs from the byte order past 9).
+make_source() {
+    local dir=$1 count=$2 size=${3:-3000}
+    mkdir -p "$dir"
+    for k in $(seq "$count"); do
+        head -c "$((size + k))" /dev/urandom >"$dir/$k.mp3"
+    done
+    cp -r "$dir" "$dir.orig"
+}
+
+# Every numbered file equals its source, in natural order.
+same_as_sources() {
+    local book=$1 originals=$2 count=$3
+    for k in $(seq "$count"); do
+        cmp -s "$originals/$k.mp3" "$book/$(printf %04d "$k").gkf" || return 1
+    done
+}
+
+numbered() {
+    local count=$1
+    for k in $(seq "$count"); do printf '%04d.gkf\n' "$k"; done
+}
+
+cli() {
+    bounded "$bin/tallyfold-cli" "$@"
+}
+
+# --- exFAT -----------------------------------------------------------------
+exfat_image=$work/card.exfat
+card=$work/card
+truncate -s 64M "$exfat_image"
+mkfs.exfat "$exfat_image" >/dev/null || skip "mkfs.exfat failed"
+mount_exfat "$exfat_image" "$card" || skip "mounting exFAT was refused"
+
+make_source "$work/src7" 12
+cli --result "$card/" --name Book7 "$work/src7" >/dev/null
+check "copy onto exFAT: exit 0" test $? = 0
+check "copy onto exFAT: the data" same_as_sources "$card/Book7" "$work/src7.orig" 12
+printf '#EXTM3U\r\n' >"$work/book7.m3u"
+for k in $(seq 12); do printf 'Book7\\%04d.gkf\r\n' "$k" >>"$work/book7.m3u"; done
+check "copy onto exFAT: the playlist's bytes" cmp -s "$work/book7.m3u" "$card/BOOK_007.m3u"
+
+make_source "$work/src8" 5
+cli --result "$card/" --name Book8 --move "$work/src8" >/dev/null
+check "move onto exFAT: exit 0" test $? = 0
+check "move onto exFAT: the data" same_as_sources "$card/Book8" "$work/src8.orig" 5
+check "move onto exFAT: the source folder is gone" test ! -e "$work/src8"
+
+make_source "$card/src9" 4
+rm -rf "$card/src9.orig"
+cp -r "$card/src9" "$work/src9.orig"
+cli --result "$card/" --name Book9 --move "$card/src9" >/dev/null
+check "move within exFAT: exit 0" test $? = 0
+check "move within exFAT: the data" same_as_sources "$card/Book9" "$work/src9.orig" 4
+check "move within exFAT: the source folder is gone" test ! -e "$card/src9"
+
+# A killed copy and a killed move: no partial file under a final name, and a
+# second run completes the book.
+killed_run() {
+    local book=$1
+    shift
+    "$bin/tallyfold-cli" --result "$card/" --name "$book" "$@" >/dev/null 2>&1 &
+    local pid=$! caught=1
+    for _ in $(seq 500); do
+        compgen -G "$card/$book/.tallyfold-tmp-*" >/dev/null && caught=0 && break
+        sleep 0.005
+    done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return $caught
+}
+no_partial_files() {
+    local book=$1 originals=$2
+    for file in "$book"/[0-9]*.gkf; do
+        [[ -e "$file" ]] || continue
+        local k=$((10#$(basename "$file" .gkf)))
+        cmp -s "$originals/$k.mp3" "$file" || return 1
+    done
+}
+make_source "$work/srcK" 3 $((8 << 20))
+check "copy killed while it wrote" killed_run BookK "$work/srcK"
+check "killed copy on exFAT: no partial file" no_partial_files "$card/BookK" "$work/srcK.orig"
+cli --result "$card/" --name BookK "$work/srcK" >/dev/null
+check "killed copy on exFAT: the rerun completes" same_as_sources "$card/BookK" "$work/srcK.orig" 3
+check "killed copy on exFAT: no temporary file left" \
+    test -z "$(find "$card/BookK" -name '.tallyfold-tmp-*')"
+
+make_source "$work/srcM" 3 $((8 << 20))
+check "move killed while it wrote" killed_run BookM --move "$work/srcM"
+check "killed move on exFAT: no partial file" no_partial_files "$card/BookM" "$work/srcM.orig"
+# Each file is a source still or a finished chapter, never neither.
+every_file_somewhere() {
+    for k in 1 2 3; do
+        [[ -e "$work/srcM/$k.mp3" || -e "$card/BookM/$(printf %04d $k).gkf" ]] || return 1
+    done
+}
+check "killed move on exFAT: no file lost" every_file_somewhere
+
+unmount "$card"
+for book in Book7 Book8 Book9; do
+    count=$(ls "$work/src${book#Book}.orig" | wc -l)
+    order=$(python3 "$here/exfat_ls.py" "$exfat_image" "/$book")
+    check "$book on the exFAT image in numbered order" test "$order" = "$(numbered "$count")"
+done
+
+# --- FAT32 through fusefat -------------------------------------------------
+fat_image=$work/card.fat
+fat=$work/fat
+truncate -s 64M "$fat_image"
+mkfs.vfat -F 32 "$fat_image" >/dev/null || skip "mkfs.vfat failed"
+mount_fat "$fat_image" "$fat" || skip "mounting FAT32 through fusefat was refused"
+
+# fusefat reports no size, so a run that must write there cannot test the room.
+make_source "$work/srcF" 2
+message=$(cli --result "$fat/" --name BookF "$work/srcF" 2>&1)
+check "copy onto fusefat stops: exit 3" test $? = 3
+check "copy onto fusefat stops: the message" grep -q "Не удаётся определить свободное место" <<<"$message"
+check "copy onto fusefat stops: nothing written" test ! -e "$fat/BookF"
+
+make_source "$fat/srcG" 3
+cp -r "$fat/srcG" "$work/srcG.orig"
+rm -rf "$fat/srcG.orig"
+cli --result "$fat/" --name BookG --move "$fat/srcG" >/dev/null
+check "move within FAT32: exit 0" test $? = 0
+check "move within FAT32: the data" same_as_sources "$fat/BookG" "$work/srcG.orig" 3
+
+# The copy and move paths themselves, in-process.
+TALLYFOLD_CARD_DIR=$fat/ TALLYFOLD_TEST_CLASS=CardTargetTest QT_QPA_PLATFORM=offscreen \
+    bounded "$bin/tallyfold_services_tests" >"$work/card-test.log" 2>&1
+check "file services on FAT32 (CardTargetTest)" test $? = 0 || cat "$work/card-test.log" >&2
+
+unmount "$fat"
+book_order() {
+    mdir -b -i "$fat_image" "::/$1" | sed 's|.*/||' | tr 'A-Z' 'a-z'
+}
+check "BookG on the FAT32 image in numbered order" test "$(book_order BookG)" = "$(numbered 3)"
+check "Book7 of the file services on the FAT32 image in order" \
+    test "$(book_order Book7)" = "$(numbered 4)"
+
+# --- vfat in the kernel, where there is one ----------------------------------
+if grep -qw vfat /proc/filesystems || modprobe vfat 2>/dev/null; then
+    vfat=$work/vfat
+    mkdir -p "$vfat"
+    truncate -s 64M "$work/card.vfat"
+    mkfs.vfat -F 32 "$work/card.vfat" >/dev/null
+    if mount -o loop "$work/card.vfat" "$vfat"; then
+        make_source "$work/srcV" 3
+        cli --result "$vfat/" --name BookV --move "$work/srcV" >/dev/null
+        check "move onto vfat: exit 0" test $? = 0
+        umount "$vfat"
+        check "BookV on the vfat image in order" \
+            test "$(mdir -b -i "$work/card.vfat" ::/BookV | sed 's|.*/||' | tr A-Z a-z)" = "$(numbered 3)"
+    fi
+else
+    echo "SKIP: this kernel has no vfat; FAT32 is tested through fusefat only"
+fi
+
+# --- the room is what this user may use, not what root may -----------------
+if command -v mkfs.ext4 >/dev/null && command -v setpriv >/dev/null; then
+    ext4=$work/ext4
+    mkdir -p "$ext4"
+    truncate -s 64M "$work/reserved.ext4"
+    mkfs.ext4 -q -m 50 "$work/reserved.ext4"
+    if mount -o loop "$work/reserved.ext4" "$ext4"; then
+        mounts+=("$ext4")
+        chmod 777 "$ext4"
+        chmod 755 "$work"
+        # 40 MB: more than the 30 MB left to users, less than the 60 MB free.
+        make_source "$work/srcR" 4 $((10 << 20))
+        chmod -R a+rX "$work/srcR"
+        message=$(setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            "$bin/tallyfold-cli" --result "$ext4/" --name BookR "$work/srcR" 2>&1)
+        check "reserved blocks are no room: exit 3" test $? = 3
+        check "reserved blocks are no room: the message" grep -q "недостаточно места" <<<"$message"
+        umount "$ext4"
+    else
+        echo "SKIP: mounting an ext4 image was refused"
+    fi
+fi
+
+echo "$passed passed, $failed failed"
+((failed == 0))
