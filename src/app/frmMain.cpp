@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/BookNaming.h"
 #include "core/SubProcess.h"
+#include "services/CodePage.h"
 #include "services/FileError.h"
 #include "services/FuncDelSlesh.h"
 #include "services/FuncExclussionSimbols.h"
@@ -162,8 +163,8 @@ void frmMain::BuildLayout()
 
 void frmMain::Load()
 {
-    state_.ResultDir = IniRead(state_.IniPath, kGeneral, u"rezult"_s);
-    state_.SourceDir = IniRead(state_.IniPath, kGeneral, u"book"_s);
+    state_.ResultDir = IniReadFolder(state_.IniPath, kGeneral, u"rezult"_s);
+    state_.SourceDir = IniReadFolder(state_.IniPath, kGeneral, u"book"_s);
     // Anything but "1" (the program writes only "0" and "1") leaves a box unticked.
     PlayCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"play"_s).toInt() == 1);
     DelCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"orig"_s).toInt() == 1);
@@ -215,7 +216,7 @@ void frmMain::Open()
     SaveSetting(kGeneral, u"book"_s, ParentFolder(state_.SourceDir));
 }
 
-void frmMain::Start()
+bool frmMain::PassesStartVerdicts()
 {
     const QString bookName = Namet_->text();
     const BookNameVerdict verdict = CheckBookName(bookName);
@@ -224,16 +225,31 @@ void frmMain::Start()
                         u"\" не может присутствовать в имени папки!"_s,
                     1, kNot);
         Namet_->setFocus();
-        return;
+        return false;
     }
     if (verdict.kind == BookNameVerdict::TooShort) {
         Namet_->setFocus();
-        return;
+        return false;
+    }
+    // Entries beside the book carry its name, in the player's code page.
+    if (const QString ch = FirstCharOutsideCp1251(bookName);
+        state_.Options.PlayInside != 1 && !ch.isEmpty()) {
+        ShowMessage(u"Символ \""_s + ch + u"\" нельзя записать в плей лист."_s, 1, kNot);
+        Namet_->setFocus();
+        return false;
     }
     if (!CheckDigitCount(Numet_->text(), state_.FileCount)) {
         Numet_->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmMain::Start()
+{
+    if (!PassesStartVerdicts())
+        return;
+    const QString bookName = Namet_->text();
 
     MessageBoxMessenger messenger;
     QtEventPump pump;

@@ -67,6 +67,9 @@ protected:
 
 private:
     void Load();
+    // Start's checks of the book name and the digit count, with their
+    // messages and focus moves; true when a run may begin.
+    bool PassesStartVerdicts();
     void BuildLayout();
     void ExtensionKey(int key);
     void ExtensionCheck();

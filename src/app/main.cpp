@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "core/AppState.h"
 #include "services/AllCorrector.h"
+#include "services/QtRussian.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(TALLYFOLD_PRODUCT));
     QApplication::setApplicationVersion(QStringLiteral(TALLYFOLD_VERSION));
+    tallyfold::InstallQtRussian();
 
     const std::unique_ptr<tallyfold::frmMain> window = tallyfold::StartUp(
         tallyfold::TheAppState(), tallyfold::AppFolder(), QApplication::arguments().mid(1));

@@ -16,7 +16,7 @@ namespace {
 
 ParseOutcome Refuse(const QString& message)
 {
-    return {std::nullopt, 2, message};
+    return {std::nullopt, 2, message + u"\nПодробнее: tallyfold-cli --help"_s};
 }
 
 QString AbsoluteFolder(const QString& path)
@@ -26,7 +26,8 @@ QString AbsoluteFolder(const QString& path)
 
 } // namespace
 
-ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir)
+ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir,
+                              const QString& noDefaultWhy)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -45,9 +46,12 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
                                       u"Повысить приоритет программы на время обработки."_s);
     const QCommandLineOption dryRun(u"dry-run"_s,
                                     u"Показать, что будет сделано, ничего не меняя."_s);
+    const QCommandLineOption replace(
+        u"replace"_s, u"Заменить файлы книги, если её папка уже есть (только при копировании)."_s);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s}, u"Показать эту справку."_s);
     const QCommandLineOption version(u"version"_s, u"Показать версию."_s);
-    parser.addOptions({name, digits, ext, result, move, inside, priority, dryRun, help, version});
+    parser.addOptions(
+        {name, digits, ext, result, move, inside, priority, dryRun, replace, help, version});
     parser.addPositionalArgument(u"ПАПКА_С_MP3"_s, u"Папка с mp3-файлами книги."_s);
 
     if (!parser.parse(arguments))
@@ -59,7 +63,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        return Refuse(u"Укажите одну папку с mp3-файлами.\n"_s + parser.helpText());
+        return Refuse(u"Укажите одну папку с mp3-файлами."_s);
     if (!parser.isSet(name))
         return Refuse(u"Укажите имя книги: --name ИМЯ."_s);
 
@@ -71,6 +75,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     options.playlistInside = parser.isSet(inside);
     options.highPriority = parser.isSet(priority);
     options.dryRun = parser.isSet(dryRun);
+    options.replace = parser.isSet(replace);
 
     if (options.extension.isEmpty() || options.extension.size() > 3)
         return Refuse(u"Расширение должно содержать от 1 до 3 символов: \""_s + options.extension +
@@ -84,7 +89,8 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
 
     const QString resultDir = parser.isSet(result) ? parser.value(result) : defaultResultDir;
     if (resultDir.isEmpty() || resultDir == u"0"_s)
-        return Refuse(u"Укажите папку результатов: --result ПАПКА."_s);
+        return Refuse(u"Укажите папку результатов: --result ПАПКА."_s +
+                      (noDefaultWhy.isEmpty() ? QString() : u'\n' + noDefaultWhy));
     if (!QFileInfo(resultDir).isDir())
         return Refuse(u"Папка результатов не найдена: "_s + resultDir);
     options.resultDir = AbsoluteFolder(resultDir);

@@ -18,6 +18,7 @@ struct CliOptions
     bool playlistInside = false;
     bool highPriority = false;
     bool dryRun = false;
+    bool replace = false; // a copy may replace the files of an existing book
 };
 
 struct ParseOutcome
@@ -28,7 +29,9 @@ struct ParseOutcome
 };
 
 // Parses arguments (the program name first). defaultResultDir is used when no
-// --result is given; empty when there is none.
-ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir);
+// --result is given; empty when there is none, and noDefaultWhy then says why.
+// A refusal's output ends with a pointer to --help.
+ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir,
+                              const QString& noDefaultWhy = {});
 
 } // namespace tallyfold::cli

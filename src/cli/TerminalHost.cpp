@@ -1,5 +1,6 @@
 #include "cli/TerminalHost.h"
 
+#include <QStringList>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,21 @@ void Print(std::FILE* stream, const QString& text)
 }
 
 } // namespace
+
+void PrintOutput(const QString& text)
+{
+    Print(stdout, text + u'\n');
+}
+
+void PrintError(const QString& text)
+{
+    QString lines = text;
+    lines.replace(u"\r\n"_s, u"\n"_s);
+    QString out;
+    for (const QString& line : lines.split(u'\n'))
+        out += u"tallyfold-cli: "_s + line + u'\n';
+    Print(stderr, out);
+}
 
 TerminalHost::TerminalHost(int fileCount)
     : interactive_(::isatty(STDERR_FILENO) == 1), fileCount_(fileCount)
@@ -71,9 +87,13 @@ void TerminalHost::EndProgressLine()
 int TerminalHost::ShowMessage(const QString& text, int style, const QString& /*title*/)
 {
     EndProgressLine();
+    if (style != 97) {
+        PrintError(text);
+        return 1;
+    }
     QString plain = text;
     plain.replace(u"\r\n"_s, u"\n"_s);
-    Print(style == 97 ? stdout : stderr, plain + u'\n');
+    PrintOutput(plain);
     return 1;
 }
 

@@ -9,9 +9,16 @@
 
 namespace tallyfold::cli {
 
+// Prints text and a line end to stdout.
+void PrintOutput(const QString& text);
+
+// Prints text to stderr, each line (CR LF or LF) starting with
+// "tallyfold-cli: ", as a terminal tool's errors do.
+void PrintError(const QString& text);
+
 // Shows a one-line progress bar on stderr when it is a terminal, and prints
 // the run's messages as text: style 97 (information) to stdout, the rest to
-// stderr. Every message is answered with its first button.
+// stderr (PrintError). Every message is answered with its first button.
 class TerminalHost final : public ProgressView, public Messenger, public EventPump
 {
 public:

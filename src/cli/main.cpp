@@ -1,21 +1,25 @@
 // tallyfold-cli: one book from a terminal, through the same run as the window.
 #include "Version.h"
 #include "cli/CliOptions.h"
+#include "cli/SettingsResult.h"
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
 #include "core/SubProcess.h"
 #include "services/AllCorrector.h"
+#include "services/CodePage.h"
 #include "services/FileError.h"
 #include "services/FileNames.h"
+#include "services/FileOps.h"
 #include "services/IniEditor.h"
 #include "services/PathForm.h"
+#include "services/QtRussian.h"
 #include "services/SubScanDir.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <cstdio>
+#include <QDir>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -30,26 +34,27 @@ enum ExitCode
     kStopped = 3
 };
 
-void PrintTo(std::FILE* stream, const QString& text)
-{
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
-}
-
-QString DefaultResultDir()
-{
-    const QString ini = ResolveIniPath(AppFolder());
-    return QFileInfo::exists(ini) ? IniRead(ini, u"General"_s, u"rezult"_s) : QString();
-}
+using cli::PrintError;
+using cli::PrintOutput;
 
 void PrintPlan(const AppState& state, const QString& bookName)
 {
     const QString bookFolder = JoinPath(state.ResultDir, bookName);
     for (int i = 0; i < state.FileCount; ++i)
-        PrintTo(stdout, ShownFileName(state.SourceDir + state.SourceFiles.at(i)) + u" -> "_s +
-                            JoinPath(bookFolder, state.TargetNames.at(i)));
-    PrintTo(stdout, PlaylistPath(state, bookName) + u':');
-    QString lines = PlaylistText(state, bookName);
-    PrintTo(stdout, lines.replace(u"\r\n"_s, u"\n"_s));
+        PrintOutput(ShownFileName(state.SourceDir + state.SourceFiles.at(i)) + u" -> "_s +
+                    JoinPath(bookFolder, state.TargetNames.at(i)));
+    PrintOutput(PlaylistPath(state, bookName) + u':');
+    QString lines = PlaylistText(state, bookName, state.TargetNames);
+    PrintOutput(lines.replace(u"\r\n"_s, u"\n"_s));
+}
+
+// Whether folder holds anything but the temporary files of a killed run.
+bool HoldsFiles(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString& name) { return !IsTemporaryName(name); });
 }
 
 int Run(const cli::CliOptions& options)
@@ -64,32 +69,46 @@ int Run(const cli::CliOptions& options)
     try {
         ListFiles(state.SourceDir, state.SourceFiles, u"*.mp3"_s);
     } catch (const FileError& error) {
-        PrintTo(stderr, u"Не удаётся прочитать папку: "_s + error.path());
+        PrintError(u"Не удаётся прочитать папку: "_s + error.path());
         return kBadInput;
     }
     state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
     if (state.SourceFiles.first().isEmpty()) {
-        PrintTo(stderr, u"mp3-файлов, в папке: \n"_s + state.SourceDir + u"\nне обнаружено"_s);
+        PrintError(u"mp3-файлов, в папке: \n"_s + state.SourceDir + u"\nне обнаружено"_s);
         return kBadInput;
     }
 
     const BookNameVerdict verdict = CheckBookName(options.bookName);
     if (verdict.kind == BookNameVerdict::ForbiddenChar) {
-        PrintTo(stderr, u"Недопустимое имя книги!\nСимвол \""_s + verdict.character +
-                            u"\" не может присутствовать в имени папки!"_s);
+        PrintError(u"Недопустимое имя книги!\nСимвол \""_s + verdict.character +
+                   u"\" не может присутствовать в имени папки!"_s);
         return kBadInput;
     }
     if (verdict.kind == BookNameVerdict::TooShort) {
-        PrintTo(stderr, u"Имя книги должно содержать не менее "_s +
-                            QString::number(kMinBookNameLength) + u" символов."_s);
+        PrintError(u"Имя книги должно содержать не менее "_s + QString::number(kMinBookNameLength) +
+                   u" символов."_s);
+        return kBadInput;
+    }
+    if (const QString ch = FirstCharOutsideCp1251(options.bookName);
+        !options.playlistInside && !ch.isEmpty()) {
+        PrintError(u"Символ \""_s + ch + u"\" нельзя записать в плей лист."_s);
         return kBadInput;
     }
     if (!CheckDigitCount(options.digits, state.FileCount)) {
-        PrintTo(stderr, u"Недопустимое число знаков: \""_s + options.digits + u"\". Для "_s +
-                            QString::number(state.FileCount) + u" файлов допустимо от "_s +
-                            QString::number(QString::number(state.FileCount).size()) + u" до "_s +
-                            QString::number(kMaxDigitCount) + u'.');
+        PrintError(u"Недопустимое число знаков: \""_s + options.digits + u"\". Для "_s +
+                   QString::number(state.FileCount) + u" файлов допустимо от "_s +
+                   QString::number(QString::number(state.FileCount).size()) + u" до "_s +
+                   QString::number(kMaxDigitCount) + u'.');
         return kBadInput;
+    }
+
+    // A rerun must not replace chapters silently: after a killed move they
+    // exist nowhere else.
+    const QString bookFolder = JoinPath(state.ResultDir, options.bookName);
+    if (!options.replace && HoldsFiles(bookFolder)) {
+        PrintError(u"Папка книги уже существует и не пуста: "_s + bookFolder +
+                   u"\nЧтобы заменить её файлы, добавьте --replace."_s);
+        return kStopped;
     }
 
     if (options.dryRun) {
@@ -120,10 +139,16 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral(TALLYFOLD_PRODUCT));
     QCoreApplication::setApplicationVersion(QStringLiteral(TALLYFOLD_VERSION));
 
+    InstallQtRussian();
+
+    const cli::SettingsResult settings = cli::ReadSettingsResult(ResolveIniPath(AppFolder()));
     const cli::ParseOutcome parsed =
-        cli::ParseCommandLine(QCoreApplication::arguments(), DefaultResultDir());
+        cli::ParseCommandLine(QCoreApplication::arguments(), settings.folder, settings.problem);
     if (!parsed.options) {
-        PrintTo(parsed.exitCode == 0 ? stdout : stderr, parsed.output);
+        if (parsed.exitCode == 0)
+            PrintOutput(parsed.output);
+        else
+            PrintError(parsed.output);
         return parsed.exitCode;
     }
     return Run(*parsed.options);

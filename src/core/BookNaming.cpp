@@ -2,6 +2,7 @@
 
 #include "services/FuncExclussionSimbols.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,23 @@ bool IsPlainDecimal(const QString& text)
             return false;
     }
     return true;
+}
+
+// Where the first count characters (code points: an emoji is one) of text end.
+qsizetype CharsEnd(const QString& text, qsizetype count)
+{
+    qsizetype i = 0;
+    for (; i < text.size() && count > 0; ++i, --count) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return i;
+}
+
+qsizetype CharCount(const QString& text)
+{
+    return text.size() -
+           std::count_if(text.begin(), text.end(), [](QChar ch) { return ch.isLowSurrogate(); });
 }
 
 } // namespace
@@ -49,15 +67,17 @@ void PlanTargets(AppState& state, const QString& digitCount, const QString& exte
 
 QString PlaylistName(const QString& bookName)
 {
-    const qsizetype zeros = qMax<qsizetype>(0, 7 - bookName.size());
-    return bookName.left(4).toUpper() + u'_' + QString(zeros, u'0') + bookName.mid(4) + u".m3u"_s;
+    const qsizetype zeros = qMax<qsizetype>(0, 7 - CharCount(bookName));
+    const qsizetype head = CharsEnd(bookName, 4);
+    return bookName.left(head).toUpper() + u'_' + QString(zeros, u'0') + bookName.mid(head) +
+           u".m3u"_s;
 }
 
 BookNameVerdict CheckBookName(const QString& bookName)
 {
     if (const QString ch = FindForbiddenChar(bookName); !ch.isEmpty())
         return {BookNameVerdict::ForbiddenChar, ch};
-    if (bookName.size() < kMinBookNameLength)
+    if (CharCount(bookName) < kMinBookNameLength)
         return {BookNameVerdict::TooShort, {}};
     return {};
 }
@@ -91,7 +111,7 @@ QString ProposedBookName(std::int16_t bookCounter)
 
 std::int16_t NextBookCounter(const QString& bookName, std::int16_t current)
 {
-    const QString number = bookName.mid(4);
+    const QString number = bookName.mid(CharsEnd(bookName, 4));
     if (!IsPlainDecimal(number))
         return current;
     bool fits = false;

@@ -1,8 +1,7 @@
 #include "core/Playlist.h"
 
 #include "core/BookNaming.h"
-#include "services/FileError.h"
-#include "services/OpinSaving.h"
+#include "services/CodePage.h"
 #include "services/PathForm.h"
 
 using namespace Qt::StringLiterals;
@@ -18,12 +17,12 @@ bool Inside(const AppState& state)
 
 } // namespace
 
-QString PlaylistText(const AppState& state, const QString& bookName)
+QString PlaylistText(const AppState& state, const QString& bookName, const QStringList& targets)
 {
     // The player reads entries with the Windows separator, whatever wrote them.
     const QString prefix = Inside(state) ? QString() : bookName + u'\\';
     QString text = u"#EXTM3U"_s;
-    for (const QString& target : state.TargetNames)
+    for (const QString& target : targets)
         text += u"\r\n"_s + prefix + target;
     return text;
 }
@@ -34,13 +33,10 @@ QString PlaylistPath(const AppState& state, const QString& bookName)
     return JoinPath(folder, PlaylistName(bookName));
 }
 
-void WritePlaylist(const AppState& state, const QString& bookName)
+OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets)
 {
-    try {
-        WriteTextFile(PlaylistPath(state, bookName), PlaylistText(state, bookName));
-    } catch (const FileError&) {
-        // A missing playlist must not stop the run from reporting its files.
-    }
+    return WriteFileReplacing(PlaylistPath(state, bookName),
+                              EncodeCp1251(PlaylistText(state, bookName, targets)) + "\r\n");
 }
 
 } // namespace tallyfold

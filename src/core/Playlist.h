@@ -2,20 +2,22 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "services/FileOps.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tallyfold {
 
 // "#EXTM3U" and one line per target name, CR LF between lines, no final CR LF;
 // entries lead into the book folder ("Book7\0001.gkf") unless PlayInside is 1.
-QString PlaylistText(const AppState& state, const QString& bookName);
+QString PlaylistText(const AppState& state, const QString& bookName, const QStringList& targets);
 
 // Inside the book folder when PlayInside is 1, else in the result folder.
 QString PlaylistPath(const AppState& state, const QString& bookName);
 
-// Writes the playlist in CP1251; a file that cannot be written is not
-// reported, and the run goes on.
-void WritePlaylist(const AppState& state, const QString& bookName);
+// Writes the playlist of targets (the files that arrived) in CP1251, ended by
+// CR LF, replacing an earlier one (and a link at its name) at once.
+OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets);
 
 } // namespace tallyfold

@@ -2,6 +2,7 @@
 
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
+#include "services/FailureReason.h"
 #include "services/FileNames.h"
 #include "services/FileOps.h"
 #include "services/FuncAllDisk.h"
@@ -9,7 +10,7 @@
 #include "services/ModuleSysFunctions.h"
 #include "services/PathForm.h"
 
-#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +101,16 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     RemoveStaleTemporaries(bookFolder);
     if (!CheckSpace(state, bookFolder, host.messenger))
         return {};
+    // Without its folder no file can arrive: one message that says why,
+    // rather than every file failing unexplained.
+    if (!FolderExists(WithTrailingSeparator(bookFolder))) {
+        if (const OpResult made = MakeFolder(bookFolder); !made.ok()) {
+            host.messenger.ShowMessage(u"Не удаётся создать папку книги: "_s + kQuote + bookFolder +
+                                           kQuote + u" ("_s + FailureReason(made.error) + u")."_s,
+                                       1, kNot);
+            return {};
+        }
+    }
 
     const bool move = state.Options.DeleteSource == 1;
     const bool raise = state.Options.HighPriority == 1;
@@ -115,20 +126,10 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
                                   : u"Процесс копирования файлов:"_s);
     host.view.setPropEnabled(true);
 
-    if (!FolderExists(bookFolder))
-        MakeFolder(bookFolder);
-
     RunSummary summary;
-    int firstFailure = state.FileCount; // index of the earliest file that failed
-    const auto finished = [&](int index, OpResult result) {
-        if (result.ok()) {
-            ++summary.arrived;
-            return;
-        }
-        firstFailure = std::min(firstFailure, index);
-        ++summary.failed;
-    };
-    FileMover mover(finished);
+    std::vector<int> errors(size_t(state.FileCount), -1); // errno of each file, 0 arrived
+    FileMover mover(
+        [&errors](int index, OpResult result) { errors[size_t(index)] = result.error; });
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
     for (int k = 1; k <= state.FileCount; ++k) {
         const QString source = SourcePath(state, k - 1);
@@ -138,7 +139,7 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
         if (move)
             mover.Move(k - 1, source, target, pump);
         else
-            finished(k - 1, CopyFileReplacing(source, target, pump));
+            errors[size_t(k - 1)] = CopyFileReplacing(source, target, pump).error;
         host.pump.PumpEvents();
         host.view.setProtText(QString::number(state.PercentTable.at(k - 1)) + u'%');
         host.view.setProiWidth(state.BarTable.at(k - 1));
@@ -148,10 +149,23 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     if (move)
         RemoveEmptyFolder(state.SourceDir);
 
-    host.view.setProlCaption(u"Создание плей листа."_s);
-    WritePlaylist(state, bookName);
+    QStringList arrived;
+    int firstFailure = -1;
+    for (int i = 0; i < state.FileCount; ++i) {
+        if (errors[size_t(i)] == 0) {
+            arrived.append(state.TargetNames.at(i));
+            continue;
+        }
+        if (firstFailure < 0)
+            firstFailure = i;
+        ++summary.failed;
+    }
+    summary.arrived = int(arrived.size());
 
-    if (summary.failed == 0) {
+    host.view.setProlCaption(u"Создание плей листа."_s);
+    const OpResult playlist = WritePlaylist(state, bookName, arrived);
+
+    if (summary.failed == 0 && playlist.ok()) {
         summary.outcome = RunSummary::AllArrived;
         host.messenger.ShowMessage(u"Сохранено успешно "_s + QString::number(state.FileCount) +
                                        extension + u"-файлов!"_s,
@@ -159,12 +173,19 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     } else {
         summary.outcome = RunSummary::SomeFailed;
         QString text = u"Сохранено "_s + QString::number(summary.arrived) + u" из "_s +
-                       QString::number(state.FileCount) + u' ' + extension + u"-файлов."_s + kCrLf +
-                       u"Не удалось обработать: "_s +
-                       ShownFileName(state.SourceFiles.value(firstFailure));
-        if (summary.failed > 1)
-            text += u", и ещё "_s + QString::number(summary.failed - 1);
-        host.messenger.ShowMessage(text + u'.', 1, kNot);
+                       QString::number(state.FileCount) + u' ' + extension + u"-файлов."_s;
+        if (firstFailure >= 0) {
+            text += kCrLf + u"Не удалось обработать: "_s +
+                    ShownFileName(state.SourceFiles.value(firstFailure)) + u" ("_s +
+                    FailureReason(errors[size_t(firstFailure)]) + u')';
+            if (summary.failed > 1)
+                text += u", и ещё "_s + QString::number(summary.failed - 1);
+            text += u'.';
+        }
+        if (!playlist.ok())
+            text += kCrLf + u"Плей лист не записан: "_s + PlaylistName(bookName) + u" ("_s +
+                    FailureReason(playlist.error) + u")."_s;
+        host.messenger.ShowMessage(text, 1, kNot);
     }
 
     host.view.setButtStartEnabled(false);

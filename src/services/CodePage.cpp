@@ -57,6 +57,18 @@ QByteArray EncodeCp1251(const QString& text)
     return bytes;
 }
 
+QString FirstCharOutsideCp1251(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        if (ch.isSurrogate() || (ch != u'?' && EncodeChar(ch.unicode()) == '?'))
+            return QString(ch);
+    }
+    return {};
+}
+
 QString DecodeCp1251(const QByteArray& bytes)
 {
     QString text;

@@ -10,6 +10,9 @@ namespace tallyfold {
 // Every character CP1251 lacks becomes '?', as the player's own tools do.
 QByteArray EncodeCp1251(const QString& text);
 
+// The first character of text that CP1251 cannot hold, or an empty text.
+QString FirstCharOutsideCp1251(const QString& text);
+
 // Bytes CP1251 leaves undefined (0x98) become U+FFFD.
 QString DecodeCp1251(const QByteArray& bytes);
 

@@ -31,6 +31,11 @@ using ChunkDone = std::function<void()>;
 OpResult CopyFileReplacing(const QString& source, const QString& target,
                            const ChunkDone& chunkDone = {});
 
+// Writes bytes as the whole new content of target, the way a copy is made:
+// through a file of ours in target's folder that then replaces target. A
+// link standing at target's name is replaced, never followed.
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes);
+
 // Moves files and never replaces an existing target. A move within one
 // filesystem is a rename. Across filesystems (and for a source that is a
 // link, whose data the target gets) the file is copied, and the copies are

@@ -326,6 +326,20 @@ OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool ke
     return KeepTimes(out.fd(), source);
 }
 
+// Gives a finished file its final name, replacing what stood there, and
+// takes it back when closing reveals a delayed write error.
+OpResult Finalize(PendingFile& out, const QByteArray& target)
+{
+    if (const OpResult published = out.Publish(target, true); !published.ok())
+        return published;
+    if (out.Close() != 0) {
+        const int error = LastError();
+        posix::Unlink(target.constData());
+        return {error};
+    }
+    return {};
+}
+
 bool SameTime(const struct timespec& a, const struct timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -506,15 +520,22 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
     PendingFile out(FolderOf(target));
     if (const OpResult filled = FillPending(out, in.get(), info, false, chunkDone); !filled.ok())
         return filled;
-    const QByteArray finalName = Native(target);
-    if (const OpResult published = out.Publish(finalName, true); !published.ok())
-        return published;
-    if (out.Close() != 0) {
-        const int error = LastError();
-        posix::Unlink(finalName.constData());
-        return {error};
+    return Finalize(out, Native(target));
+}
+
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes)
+{
+    PendingFile out(FolderOf(target));
+    if (!out.valid())
+        return {LastError()};
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put =
+            posix::Write(out.fd(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (put < 0)
+            return {LastError()};
+        done += put;
     }
-    return {};
+    return Finalize(out, Native(target));
 }
 
 OpResult MoveFileNoReplace(const QString& source, const QString& target, const ChunkDone& chunkDone)

@@ -8,7 +8,8 @@ QString FindForbiddenChar(const QString& text)
 {
     static const QString forbidden = u"*\\|<>:\"?/"_s;
     for (const QChar ch : text) {
-        if (forbidden.contains(ch))
+        // Control characters too: a line break in a name splits every playlist entry.
+        if (forbidden.contains(ch) || ch.unicode() < 0x20 || ch.unicode() == 0x7F)
             return QString(ch);
     }
     return {};

@@ -5,7 +5,8 @@
 
 namespace tallyfold {
 
-// The first of * \ | < > : " ? / in text, by position; empty when none occurs.
+// The first of * \ | < > : " ? / or a control character (U+0000 to U+001F,
+// U+007F) in text, by position; empty when none occurs.
 QString FindForbiddenChar(const QString& text);
 
 } // namespace tallyfold

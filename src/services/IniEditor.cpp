@@ -1,6 +1,7 @@
 #include "services/IniEditor.h"
 
 #include "Version.h"
+#include "services/PathForm.h"
 #include "services/ProfileFile.h"
 
 #include <QDir>
@@ -27,6 +28,12 @@ QString IniRead(const QString& file, const QString& section, const QString& key)
     if (!value)
         return u"0"_s;
     return value->left(kIniValueLimit);
+}
+
+QString IniReadFolder(const QString& file, const QString& section, const QString& key)
+{
+    const QString value = IniRead(file, section, key);
+    return IsRootedPath(value) ? WithTrailingSeparator(value) : value;
 }
 
 void IniWrite(const QString& file, const QString& section, const QString& key, const QString& value)

@@ -11,6 +11,10 @@ inline constexpr int kIniValueLimit = 254;
 // an empty value, at most 254 characters.
 QString IniRead(const QString& file, const QString& section, const QString& key);
 
+// IniRead of a folder path: one edited by hand without its final '/' gets
+// it, so that names joined to it stay inside. Other values come as they are.
+QString IniReadFolder(const QString& file, const QString& section, const QString& key);
+
 // Writes one key; failures are not reported (a value holding a line break is
 // never written).
 void IniWrite(const QString& file, const QString& section, const QString& key,

@@ -62,6 +62,20 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// A file saved by Notepad starts with a byte order mark; it is no part of
+// the first line, and it is written back as it was.
+QByteArray WithoutBom(QByteArray bytes, bool* hadBom = nullptr)
+{
+    const bool bom = bytes.startsWith(kUtf8Bom);
+    if (bom)
+        bytes.remove(0, 3);
+    if (hadBom)
+        *hadBom = bom;
+    return bytes;
+}
+
 struct Found
 {
     qsizetype sectionLine = -1; // index of the [section] line
@@ -102,7 +116,7 @@ std::optional<QString> ReadProfileString(const QString& file, const QString& sec
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QList<Line> lines = SplitLines(in.readAll());
+    const QList<Line> lines = SplitLines(WithoutBom(in.readAll()));
     const Found found = Locate(lines, section, key);
     if (found.keyLine < 0)
         return std::nullopt;
@@ -117,10 +131,11 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
         return false;
 
     QByteArray bytes;
+    bool bom = false;
     if (QFile in(file); in.exists()) {
         if (!in.open(QIODevice::ReadOnly))
             return false;
-        bytes = in.readAll();
+        bytes = WithoutBom(in.readAll(), &bom);
     }
     QList<Line> lines = SplitLines(bytes);
     const QByteArray newLine = "\r\n";
@@ -142,12 +157,15 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
         lines.insert(insertAt, keyLine);
     }
 
-    QByteArray out;
+    QByteArray out = bom ? QByteArray(kUtf8Bom) : QByteArray();
     for (const Line& line : lines)
         out += line.text + line.end;
 
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile save(file);
+    // A writable file in a folder that is not (a portable copy on a locked
+    // share) cannot be replaced; writing it in place beats losing the setting.
+    save.setDirectWriteFallback(true);
     if (!save.open(QIODevice::WriteOnly))
         return false;
     save.write(out);

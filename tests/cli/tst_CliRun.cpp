@@ -131,11 +131,14 @@ private slots:
         MakeSources(2);
         QDir().mkpath(result_ + u"Book7"_s);
         WriteBytes(result_ + u"Book7/0002.gkf"_s, "taken");
-        const Outcome run =
-            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s, source_});
+        // --replace lets a copy replace; a move never does.
+        const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s,
+                                    u"--replace"_s, source_});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY(run.err.contains(
-            u"Сохранено 1 из 2 gkf-файлов.\nНе удалось обработать: Глава 2.mp3."_s));
+        QCOMPARE(run.err,
+                 u"tallyfold-cli: Сохранено 1 из 2 gkf-файлов.\n"
+                 u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (файл уже существует).\n"_s);
+        QCOMPARE(ReadBytes(result_ + u"Book7/0002.gkf"_s), QByteArray("taken"));
     }
 
     void killedMidCopyLeavesNoPartialFile()
@@ -177,9 +180,10 @@ private slots:
                                    QStringLiteral(TALLYFOLD_CLI_PATH), prefix);
         // It can be measured, so the run goes on and names it as not copied.
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(
-                     u"Сохранено 1 из 2 gkf-файлов.\nНе удалось обработать: Глава 2.mp3."_s),
-                 qPrintable(run.err));
+        QVERIFY2(
+            run.err.contains(u"tallyfold-cli: Сохранено 1 из 2 gkf-файлов.\n"
+                             u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (нет доступа)."_s),
+            qPrintable(run.err));
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s}));
     }
 };

@@ -1,12 +1,15 @@
-// The playlist's exact bytes and place.
+// The playlist's exact bytes and place, and why it could not be written.
 #include "FileFixtures.h"
+#include "ScratchMount.h"
 #include "TestMain.h"
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -59,22 +62,65 @@ private slots:
         QFETCH(QByteArray, bytes);
         Plan(files, book, inside);
         QCOMPARE(PlaylistPath(state_, book), state_.ResultDir + relativePath);
-        WritePlaylist(state_, book);
+        QVERIFY(WritePlaylist(state_, book, state_.TargetNames).ok());
         QCOMPARE(ReadBytes(state_.ResultDir + relativePath), bytes);
     }
 
-    void secondRunReplacesAndMissingFolderIsSilent()
+    void listsOnlyTheFilesGivenAndReplacesAnEarlierOne()
     {
         Plan(3, u"Book8"_s, 0);
-        WritePlaylist(state_, u"Book8"_s);
-        Plan(1, u"Book8"_s, 0);
-        WritePlaylist(state_, u"Book8"_s);
+        QVERIFY(WritePlaylist(state_, u"Book8"_s, state_.TargetNames).ok());
+        QVERIFY(WritePlaylist(state_, u"Book8"_s, {u"0001.gkf"_s, u"0003.gkf"_s}).ok());
         QCOMPARE(ReadBytes(state_.ResultDir + u"BOOK_008.m3u"_s),
-                 QByteArray("#EXTM3U\r\nBook8\\0001.gkf\r\n"));
+                 QByteArray("#EXTM3U\r\nBook8\\0001.gkf\r\nBook8\\0003.gkf\r\n"));
+    }
 
-        state_.Options.PlayInside = 1;
-        WritePlaylist(state_, u"NoFolder"_s); // must not throw
-        QVERIFY(!QFile::exists(state_.ResultDir + u"NoFolder"_s));
+    void linkAtItsNameIsReplacedNotFollowed()
+    {
+        Plan(1, u"Book7"_s, 0);
+        WriteBytes(state_.ResultDir + u"victim.txt"_s, "precious");
+        QFile::remove(state_.ResultDir + u"BOOK_007.m3u"_s);
+        QVERIFY(
+            QFile::link(state_.ResultDir + u"victim.txt"_s, state_.ResultDir + u"BOOK_007.m3u"_s));
+        QVERIFY(WritePlaylist(state_, u"Book7"_s, state_.TargetNames).ok());
+        QCOMPARE(ReadBytes(state_.ResultDir + u"victim.txt"_s), QByteArray("precious"));
+        QVERIFY(!QFileInfo(state_.ResultDir + u"BOOK_007.m3u"_s).isSymLink());
+        QCOMPARE(ReadBytes(state_.ResultDir + u"BOOK_007.m3u"_s),
+                 QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\n"));
+        QFile::remove(state_.ResultDir + u"victim.txt"_s);
+    }
+
+    void failuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<int>("inside");
+        QTest::addColumn<int>("error");
+        QTest::newRow("folder in the way") << u"Book9"_s << 0 << EISDIR;
+        QTest::newRow("no book folder") << u"NoFolder"_s << 1 << ENOENT;
+        // Cyrillic takes two bytes a letter: the playlist's name passes 255.
+        QTest::newRow("name too long") << QString(130, u'Ж') << 0 << ENAMETOOLONG;
+    }
+
+    void failuresSayWhy()
+    {
+        QFETCH(QString, book);
+        QFETCH(int, inside);
+        QFETCH(int, error);
+        Plan(2, u"Book9"_s, inside);
+        QDir(state_.ResultDir).mkdir(u"BOOK_009.m3u"_s);
+        QDir(state_.ResultDir).rmdir(u"NoFolder"_s);
+        QCOMPARE(WritePlaylist(state_, book, state_.TargetNames).error, error);
+        QDir(state_.ResultDir).rmdir(u"BOOK_009.m3u"_s);
+    }
+
+    void fullDiskLeavesNoPartialPlaylist()
+    {
+        ScratchMount full("4k");
+        TALLYFOLD_REQUIRE_MOUNT(full);
+        Plan(2000, u"Book7"_s, 0); // 30 KB of entries
+        state_.ResultDir = full.path();
+        QCOMPARE(WritePlaylist(state_, u"Book7"_s, state_.TargetNames).error, ENOSPC);
+        QCOMPARE(Entries(full.path()), QStringList());
     }
 };
 

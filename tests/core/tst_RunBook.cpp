@@ -122,8 +122,10 @@ private slots:
         QCOMPARE(summary.arrived, 1);
         QCOMPARE(recorder_.messages.size(), 1);
         QCOMPARE(recorder_.messages.first().style, 1);
-        QCOMPARE(recorder_.messages.first().text,
-                 u"Сохранено 1 из 3 gkf-файлов.\r\nНе удалось обработать: 1.mp3, и ещё 1."_s);
+        QCOMPARE(
+            recorder_.messages.first().text,
+            u"Сохранено 1 из 3 gkf-файлов.\r\nНе удалось обработать: 1.mp3 (файл уже существует), "
+            u"и ещё 1."_s);
         QCOMPARE(Entries(Source()), (QStringList{u"1.mp3"_s, u"3.mp3"_s}));
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier"));
         QVERIFY(recorder_.calls.endsWith(u"Prop off"_s)); // the window is set back all the same
@@ -140,15 +142,29 @@ private slots:
         QCOMPARE(ReadBytes(Result() + u"Book7/0009.gkf"_s), QByteArray("older run"));
     }
 
-    void bookFolderNameTakenByAFile()
+    void bookFolderThatCannotBeMadeSaysWhyOnce_data()
     {
+        QTest::addColumn<bool>("fileInTheWay");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file of that name") << true << u"файл уже существует"_s;
+        QTest::newRow("a read-only result folder") << false << u"нет доступа"_s;
+    }
+
+    void bookFolderThatCannotBeMadeSaysWhyOnce()
+    {
+        QFETCH(bool, fileInTheWay);
+        QFETCH(QString, reason);
         MakeBook(2);
-        WriteBytes(Result() + u"Book7"_s, "a file");
-        const RunSummary summary = Run();
-        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
-        QCOMPARE(recorder_.messages.first().text,
-                 u"Сохранено 0 из 2 gkf-файлов.\r\nНе удалось обработать: 1.mp3, и ещё 1."_s);
-        QCOMPARE(ReadBytes(Result() + u"Book7"_s), QByteArray("a file"));
+        if (fileInTheWay)
+            WriteBytes(Result() + u"Book7"_s, "a file");
+        else
+            posix::SetFaultHook(
+                [](posix::Call call) { return call == posix::Call::Mkdir ? EACCES : 0; });
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.messages.first().text, u"Не удаётся создать папку книги: \""_s +
+                                                      Result() + u"Book7\" ("_s + reason + u")."_s);
+        QCOMPARE(Entries(Source()).size(), 2);
     }
 
     void unreadableSourceStopsBeforeAnything()
@@ -230,20 +246,57 @@ private slots:
         QCOMPARE(Entries(Source()).size(), 3);
     }
 
-    void injectedWriteFailureIsReportedForThatFile()
+    void failureNamesItsReason_data()
     {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("EACCES") << EACCES << u"нет доступа"_s;
+        QTest::newRow("EPERM") << EPERM << u"нет доступа"_s;
+        QTest::newRow("ENOSPC") << ENOSPC << u"нет места на диске"_s;
+        QTest::newRow("EDQUOT") << EDQUOT << u"нет места на диске"_s;
+        // EEXIST: moveOntoExistingTargetsFailsAndCounts (a copy replaces).
+        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << u"слишком длинное имя"_s;
+        QTest::newRow("EFBIG") << EFBIG << u"файл слишком велик для этой файловой системы"_s;
+        QTest::newRow("EROFS") << EROFS << u"диск только для чтения"_s;
+        QTest::newRow("ENOENT") << ENOENT << u"файл не найден"_s;
+        QTest::newRow("EIO") << EIO << u"ошибка ввода-вывода"_s;
+        QTest::newRow("another") << EMLINK << u"ошибка "_s + QString::number(EMLINK);
+    }
+
+    void failureNamesItsReason()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
         MakeBook(3);
-        int renames = 0;
+        int publishes = 0;
         posix::SetFaultHook([&](posix::Call call) {
-            return call == posix::Call::Linkat && ++renames == 2 ? ENOSPC : 0;
+            return call == posix::Call::Linkat && ++publishes == 2 ? error : 0;
         });
         const RunSummary summary = Run();
+        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
         QCOMPARE(summary.arrived, 2);
-        QCOMPARE(recorder_.messages.first().text,
-                 u"Сохранено 2 из 3 gkf-файлов.\r\nНе удалось обработать: 2.mp3."_s);
+        QCOMPARE(recorder_.messages.first().text, u"Сохранено 2 из 3 gkf-файлов.\r\n"
+                                                  u"Не удалось обработать: 2.mp3 ("_s +
+                                                      reason + u")."_s);
         QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0003.gkf"_s}));
-        // The playlist still lists every planned file.
-        QVERIFY(ReadBytes(Result() + u"BOOK_007.m3u"_s).contains("Book7\\0002.gkf"));
+        // The playlist lists what arrived, nothing that is not there.
+        QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s),
+                 QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0003.gkf\r\n"));
+    }
+
+    void playlistThatCannotBeWrittenIsAFailure()
+    {
+        MakeBook(3);
+        int files = 0; // three copies, then the playlist
+        posix::SetFaultHook([&](posix::Call call) {
+            return call == posix::Call::OpenUnnamed && ++files == 4 ? ENOSPC : 0;
+        });
+        QCOMPARE(Run().outcome, RunSummary::SomeFailed);
+        QCOMPARE(recorder_.messages.first().style, 1);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 3 из 3 gkf-файлов.\r\nПлей лист не записан: BOOK_007.m3u (нет места "
+                 u"на диске)."_s);
+        QCOMPARE(Entries(Result()), QStringList{u"Book7"_s});
     }
 
     void unknownFreeSpaceStops()

@@ -46,7 +46,10 @@ private slots:
         QTest::newRow("first by position") << u"a?b*c"_s << u"?"_s;
         QTest::newRow("none") << u"Сказки 2"_s << QString();
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("control characters pass") << u"a\tb."_s << QString();
+        QTest::newRow("tab") << u"a\tb."_s << u"\t"_s;
+        QTest::newRow("line break") << u"Book\r\n7x"_s << u"\r"_s;
+        QTest::newRow("delete") << u"Book\x7f"_s << u"\x7f"_s;
+        QTest::newRow("nul") << (u"Book"_s + QChar(0) + u"1"_s) << QString(QChar(0));
         const QString all = u"*\\|<>:\"?/"_s;
         for (const QChar ch : all)
             QTest::addRow("only %c", ch.toLatin1()) << (u"name"_s + ch) << QString(ch);
