@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake clang-format
     qt6-base-dev            # Qt 6 Core, Widgets and Test
+    qt6-translations-l10n   # Qt's own texts in Russian
     xvfb xauth xdotool      # real windows for the end-to-end test
     imagemagick             # screenshots (import, convert)
     strace                  # fault injection in the reliability tests

@@ -163,13 +163,17 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
 
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile save(file);
-    // A writable file in a folder that is not (a portable copy on a locked
-    // share) cannot be replaced; writing it in place beats losing the setting.
-    save.setDirectWriteFallback(true);
-    if (!save.open(QIODevice::WriteOnly))
+    if (save.open(QIODevice::WriteOnly)) {
+        save.write(out);
+        return save.commit();
+    }
+    // The folder refuses new files (read-only, immutable, a locked share), so
+    // there is no replacing the file; a writable one is rewritten in place
+    // rather than losing the setting.
+    QFile direct(file);
+    if (!direct.exists() || !direct.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    save.write(out);
-    return save.commit();
+    return direct.write(out) == out.size() && direct.flush();
 }
 
 } // namespace tallyfold

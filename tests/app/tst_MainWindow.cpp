@@ -141,6 +141,17 @@ private slots:
         QTest::newRow("four characters") << u"Book"_s << u"4"_s << QString() << u"Namet"_s;
         QTest::newRow("digit count 9") << u"Book1"_s << u"9"_s << QString() << u"Numet"_s;
         QTest::newRow("two characters") << u"Book1"_s << u"04"_s << QString() << u"Numet"_s;
+        QTest::newRow("line break")
+            << u"Book\n7x"_s << u"4"_s
+            << u"Недопустимое имя книги!\nСимвол \"\n\" не может присутствовать в имени папки!"_s
+            << u"Namet"_s;
+        // The playlist beside the book carries the name in CP1251.
+        QTest::newRow("not in CP1251, playlist beside")
+            << u"Pokémon Книга"_s << u"4"_s << u"Символ \"é\" нельзя записать в плей лист."_s
+            << u"Namet"_s;
+        QTest::newRow("not in CP1251, before a bad digit count")
+            << u"Pokémon Книга"_s << u"9"_s << u"Символ \"é\" нельзя записать в плей лист."_s
+            << u"Namet"_s;
     }
 
     void startVerdicts()
@@ -166,6 +177,27 @@ private slots:
         QTRY_COMPARE(window_->focusWidget()->objectName(), focus);
         QCOMPARE(Entries(root_ + u"res"_s), QStringList());
         QCOMPARE(window_->BookCounter(), std::int16_t(1));
+    }
+
+    void playlistInsideTakesAnyName()
+    {
+        MakeSources(u"src"_s, 1);
+        OpenedBook(u"src"_s);
+        state_.Options.PlayInside = 1;
+        window_->Namet()->setText(u"Pokémon Книга"_s);
+        SeenMessage seen;
+        Expect(u"Сообщение."_s, &seen);
+        window_->Start();
+        QCOMPARE(seen.text, u"Сохранено успешно 1gkf-файлов!"_s);
+        QCOMPARE(Entries(root_ + u"res/Pokémon Книга"_s),
+                 (QStringList{u"0001.gkf"_s, u"POKÉ_mon Книга.m3u"_s}));
+    }
+
+    void resultFolderWithoutItsSlashKeepsTheBookInside()
+    {
+        IniWrite(state_.IniPath, u"General"_s, u"rezult"_s, root_ + u"res"_s);
+        window_ = std::make_unique<frmMain>(state_);
+        QCOMPARE(state_.ResultDir, root_ + u"res/"_s);
     }
 
     void extensionKeys_data()

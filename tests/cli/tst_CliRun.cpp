@@ -110,6 +110,83 @@ private slots:
             << u"допустимо от 2 до 8"_s;
         QTest::newRow("no mp3 files")
             << QStringList{u"--name"_s, u"Book7"_s} << 0 << 2 << u"не обнаружено"_s;
+        QTest::newRow("line break in the name")
+            << QStringList{u"--name"_s, u"Book\r\n7x"_s} << 3 << 2 << u"Недопустимое имя книги!"_s;
+        QTest::newRow("name the playlist beside cannot hold")
+            << QStringList{u"--name"_s, u"Pokémon Книга"_s} << 3 << 2
+            << u"tallyfold-cli: Символ \"é\" нельзя записать в плей лист.\n"_s;
+        QTest::newRow("unknown option, in Russian")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--bogus"_s} << 3 << 2
+            << u"tallyfold-cli: Неизвестный параметр «bogus».\n"
+               u"tallyfold-cli: Подробнее: tallyfold-cli --help\n"_s;
+    }
+
+    void playlistInsideHoldsAnyName()
+    {
+        MakeSources(1);
+        const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Pokémon Книга"_s,
+                                    u"--playlist-inside"_s, source_});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadBytes(result_ + u"Pokémon Книга/POKÉ_mon Книга.m3u"_s),
+                 QByteArray("#EXTM3U\r\n0001.gkf\r\n"));
+    }
+
+    void bookFolderWithFilesIsRefusedUnlessReplace()
+    {
+        MakeSources(2);
+        QDir().mkpath(result_ + u"Book7"_s);
+        WriteBytes(result_ + u"Book7/0001.gkf"_s, "moved here by a killed run");
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        const Outcome refused = RunCli(args);
+        QCOMPARE(refused.exitCode, 3);
+        QVERIFY2(
+            refused.err.startsWith(u"tallyfold-cli: Папка книги уже существует и не пуста: "_s +
+                                   result_ + u"Book7\n"_s),
+            qPrintable(refused.err));
+        QCOMPARE(ReadBytes(result_ + u"Book7/0001.gkf"_s),
+                 QByteArray("moved here by a killed run"));
+
+        // Only temporary files of ours: the folder counts as empty.
+        QFile::remove(result_ + u"Book7/0001.gkf"_s);
+        WriteBytes(result_ + u"Book7/.tallyfold-tmp-1-1"_s, "partial");
+        QCOMPARE(RunCli(args).exitCode, 0);
+        QCOMPARE(RunCli(args + QStringList{u"--replace"_s}).exitCode, 0);
+        QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+    }
+
+    // The program reads its settings beside itself when it finds them there.
+    void settingsProblemsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a folder") << QByteArray() << u"— это папка."_s;
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0G\0e\0n\0]\0", 10)
+                                << u"записан в UTF-16, а нужен UTF-8."_s;
+        QTest::newRow("a NUL byte") << QByteArray("[General]\r\nrezult=/a\0b/\r\n", 24)
+                                    << u"содержит нулевой байт: это не текст."_s;
+        QTest::newRow("no key") << QByteArray("[General]\r\nbook=/tmp/\r\n")
+                                << u"не содержит ключа rezult в разделе [General]."_s;
+    }
+
+    void settingsProblemsAreNamed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        MakeSources(1);
+        const QString app = dir_->path() + u"/app/"_s;
+        QDir().mkpath(app);
+        QVERIFY(QFile::copy(QStringLiteral(TALLYFOLD_CLI_PATH), app + u"tallyfold-cli"_s));
+        const QString ini = app + u"Tallyfold.ini"_s;
+        if (content.isEmpty())
+            QDir().mkpath(ini);
+        else
+            WriteBytes(ini, content);
+        const Outcome run = RunCli({u"--name"_s, u"Book7"_s, source_}, app + u"tallyfold-cli"_s);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, u"tallyfold-cli: Укажите папку результатов: --result ПАПКА.\n"
+                          u"tallyfold-cli: Файл настроек "_s +
+                              ini + u' ' + problem +
+                              u"\ntallyfold-cli: Подробнее: tallyfold-cli --help\n"_s);
     }
 
     void exitCodes()
@@ -123,6 +200,7 @@ private slots:
             RunCli(QStringList{u"--result"_s, result_} + args + QStringList{source_});
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(u"tallyfold-cli: "_s), qPrintable(run.err));
         QCOMPARE(Entries(result_), QStringList());
     }
 

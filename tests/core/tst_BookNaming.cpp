@@ -91,6 +91,9 @@ private slots:
         QTest::newRow("Book2010") << u"Book2010"_s << u"BOOK_2010.m3u"_s;
         QTest::newRow("Audiobook") << u"Audiobook"_s << u"AUDI_obook.m3u"_s;
         QTest::newRow("cyrillic") << u"Сказки"_s << u"СКАЗ_0ки.m3u"_s;
+        // An emoji is one character (two UTF-16 units): never split, counted once.
+        QTest::newRow("emoji in the head") << u"ABC😀1"_s << u"ABC😀_001.m3u"_s;
+        QTest::newRow("emoji in the tail") << u"Book😀"_s << u"BOOK_00😀.m3u"_s;
     }
 
     void playlistName()
@@ -114,6 +117,10 @@ private slots:
         QTest::newRow("short and forbidden")
             << u"a/b"_s << int(BookNameVerdict::ForbiddenChar) << u"/"_s;
         QTest::newRow("cyrillic") << u"Сказки"_s << int(BookNameVerdict::Valid) << QString();
+        QTest::newRow("four characters, one an emoji")
+            << u"Boo😀"_s << int(BookNameVerdict::TooShort) << QString();
+        QTest::newRow("line break")
+            << u"Book\r\n7x"_s << int(BookNameVerdict::ForbiddenChar) << u"\r"_s;
     }
 
     void bookNameVerdict()

@@ -68,6 +68,25 @@ private slots:
         QCOMPARE(EncodeCp1251(u"\uFFFD"_s), QByteArray("?"));
     }
 
+    void firstCharOutsideCp1251_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outside");
+        QTest::newRow("latin and cyrillic") << u"Сказки Book7"_s << QString();
+        QTest::newRow("signs CP1251 has") << u"Книга №1 «Ёж» — €"_s << QString();
+        QTest::newRow("a question mark is no substitute") << u"Why?"_s << QString();
+        QTest::newRow("accented latin") << u"Pokémon Книга"_s << u"é"_s;
+        QTest::newRow("emoji, whole") << u"Book😀"_s << u"😀"_s;
+        QTest::newRow("first by position") << u"ŁódźЖ"_s << u"Ł"_s;
+    }
+
+    void firstCharOutsideCp1251()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, outside);
+        QCOMPARE(FirstCharOutsideCp1251(text), outside);
+    }
+
     void textFilesAreUtf8WhenValidElseCp1251_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +116,54 @@ private slots:
         QVERIFY(ReadBytes(ini_).contains("play=1\r\n"));
         QCOMPARE(Entries(dir_.path()), (QStringList{u"Tallyfold.ini"_s, u"before.ini"_s}));
         QFile::remove(before);
+    }
+
+    void byteOrderMarkIsReadAndKept()
+    {
+        WriteBytes(ini_, "\xEF\xBB\xBF[General]\r\nrezult=/res/\r\n");
+        QCOMPARE(IniRead(ini_, kGeneral, u"rezult"_s), u"/res/"_s);
+        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        QCOMPARE(ReadBytes(ini_),
+                 QByteArray("\xEF\xBB\xBF[General]\r\nrezult=/res/\r\nplay=1\r\n"));
+    }
+
+    void folderValuesGetTheirSlash_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("edited by hand") << QByteArray("/home/u/res") << u"/home/u/res/"_s;
+        QTest::newRow("as written") << QByteArray("/home/u/res/") << u"/home/u/res/"_s;
+        QTest::newRow("root") << QByteArray("/") << u"/"_s;
+        QTest::newRow("empty stays empty") << QByteArray() << QString();
+        QTest::newRow("no path stays as it is") << QByteArray("0") << u"0"_s;
+    }
+
+    void folderValuesGetTheirSlash()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, folder);
+        WriteBytes(ini_, "[General]\r\nrezult=" + value + "\r\n");
+        QCOMPARE(IniReadFolder(ini_, kGeneral, u"rezult"_s), folder);
+    }
+
+    void writableFileInAFolderThatIsNotIsWrittenInPlace()
+    {
+        WriteFirstRunDefaults(u"/home/u/"_s);
+        // An immutable folder refuses new entries even to root; its files stay writable.
+        const int folder =
+            ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(folder >= 0);
+        int flags = 0;
+        if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0 ||
+            ::ioctl(folder, FS_IOC_SETFLAGS, &(flags = flags | FS_IMMUTABLE_FL)) != 0) {
+            ::close(folder);
+            QSKIP("this filesystem or user cannot make a folder immutable");
+        }
+        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(folder, FS_IOC_SETFLAGS, &flags);
+        ::close(folder);
+        QCOMPARE(IniRead(ini_, kGeneral, u"play"_s), u"1"_s);
     }
 
     void iniPathFallsBackWhenProgramFolderIsReadOnly()
