@@ -16,6 +16,7 @@
 #include "windows/Controls.h"
 #include "windows/FRMH.h"
 #include "windows/ModMessage.h"
+#include "windows/ModalWindow.h"
 #include "windows/QtEventPump.h"
 #include "windows/SelectOnFocus.h"
 #include "windows/Twips.h"
@@ -83,6 +84,7 @@ frmMain::frmMain(AppState& state, QWidget* parent)
 {
     setObjectName(u"frmMain"_s);
     setWindowIcon(WindowIcon());
+    ModalWindow::SetMainWindow(this);
     setFixedSize(TwipSize(7650, 4425));
     QFont interfaceFont = font();
     interfaceFont.setPointSize(8);

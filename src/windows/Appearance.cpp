@@ -43,6 +43,10 @@ void UseSystemColours(QWidget* widget)
              {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
             palette.setColor(group, role, palette.color(group, role));
     }
+    // The style's disabled grey is too faint on the panel to read; this one
+    // keeps a contrast of more than 4:1 against the system background.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6a, 0x6a, 0x6a));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6a, 0x6a, 0x6a));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

@@ -37,7 +37,9 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     button->setObjectName(name);
     button->setGeometry(place);
     button->setToolTip(tip);
-    button->setAutoDefault(false);
+    // Outside a dialog a button takes Enter only as an auto-default one; Enter
+    // presses the focused button, never the window's default one behind it.
+    button->setAutoDefault(true);
     PaintButton(button, colour);
     return button;
 }

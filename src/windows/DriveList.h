@@ -1,8 +1,10 @@
 // The volumes the picker's drive list offers: the mounted real filesystems.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tallyfold {
 
@@ -13,8 +15,25 @@ struct Drive
 };
 
 // Ready, real filesystems ("/" first, then by root), without the kernel's
-// own (proc, sysfs, cgroup, devpts, …).
+// own (proc, sysfs, cgroup, devpts, …). Never blocks on a volume that does
+// not answer: each is asked in parallel, off the calling thread, and one that
+// has not answered within kReadyTimeoutMs is left out.
 QList<Drive> MountedDrives();
+
+inline constexpr int kReadyTimeoutMs = 200;
+
+// One line of /proc/self/mountinfo: the mount point (escapes undone), the
+// filesystem type and the source; nullopt for a line it cannot read.
+struct MountEntry
+{
+    QString root;
+    QString type;
+    QString source;
+};
+std::optional<MountEntry> ParseMountInfoLine(const QByteArray& line);
+
+// Whether a mount of this type at this root is the kernel's own, not a volume.
+bool IsPseudoFilesystem(const MountEntry& mount);
 
 // The index in drives of the one that holds path (the longest root that
 // prefixes it), or -1.

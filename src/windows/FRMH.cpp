@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -75,6 +76,11 @@ bool FRMH::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Helpt_)
         return ModalWindow::eventFilter(watched, event);
+    // On X11 the Menu key also sends a context-menu event; the text box's own
+    // menu would open over ours. The mouse keeps the text box's menu.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        return true;
     const bool keyEvent =
         event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (!keyEvent)
@@ -116,7 +122,7 @@ void FRMH::OnSystemClose()
 
 void VEXH(const QString& hText, const QString& hTitle)
 {
-    FRMH viewer(QApplication::activeWindow());
+    FRMH viewer(ModalWindow::DefaultOwner());
     viewer.setWindowTitle(hTitle);
     viewer.Helpt_->setPlainText(hText);
     viewer.ShowOverOwner();

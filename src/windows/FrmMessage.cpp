@@ -23,7 +23,10 @@ FrmMessage::FrmMessage(QWidget* owner) : ModalWindow(owner, TwipSize(6750, 1350)
     Mtext_->setGeometry(TwipRect(75, 45, 6600, 720));
     Mtext_->setReadOnly(true);
     Mtext_->setFrameShape(QFrame::NoFrame);
-    Mtext_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A text longer than the three lines shown gets a scroll bar, so that
+    // nothing is hidden without a sign; a long path breaks anywhere.
+    Mtext_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Mtext_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Mtext_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Mtext_->setAcceptRichText(false);
     Mtext_->setTabChangesFocus(true);

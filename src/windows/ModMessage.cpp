@@ -15,7 +15,7 @@ namespace tallyfold {
 
 int ShowMessage(const QString& text, int code, const QString& title)
 {
-    QWidget* owner = QApplication::activeWindow();
+    QWidget* owner = ModalWindow::DefaultOwner();
     const MessageStyle style = StyleFor(code);
     const QString caption = title == u"not"_s ? style.defaultTitle : title;
 
@@ -48,8 +48,8 @@ int ShowMessage(const QString& text, int code, const QString& title)
     while (state.MessageResult == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    box.hide();
     box.ReleaseOwner(true);
+    box.hide();
     return state.MessageResult;
 }
 

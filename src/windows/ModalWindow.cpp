@@ -2,19 +2,61 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QScreen>
+#include <QThread>
+#include <algorithm>
+#include <vector>
 
 namespace tallyfold {
+
+namespace {
+
+std::vector<ModalWindow*>& OpenWindows()
+{
+    static std::vector<ModalWindow*> windows;
+    return windows;
+}
+
+QPointer<QWidget>& MainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// How long the window system gets to make the owner active again.
+constexpr int kActivationMs = 500;
+
+} // namespace
+
+QWidget* ModalWindow::DefaultOwner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (auto it = OpenWindows().rbegin(); it != OpenWindows().rend(); ++it) {
+        if ((*it)->isVisible())
+            return *it;
+    }
+    return MainWindow();
+}
+
+void ModalWindow::SetMainWindow(QWidget* window)
+{
+    MainWindow() = window;
+}
 
 ModalWindow::ModalWindow(QWidget* owner, QSize clientSize)
     // An owned Qt::Dialog is transient for its owner; the hints drop the close box.
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), owner_(owner)
 {
     setFixedSize(clientSize);
+    OpenWindows().push_back(this);
 }
 
 ModalWindow::~ModalWindow()
 {
+    auto& windows = OpenWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     // Whatever ended the wait, the owner must be usable again.
     if (ownerDisabled_ && owner_)
         owner_->setEnabled(true);
@@ -52,6 +94,13 @@ void ModalWindow::ReleaseOwner(bool giveFocus)
     if (!giveFocus)
         return;
     owner_->activateWindow();
+    // The next handler (a message box opened at once, the user's next key)
+    // must find the owner active; the window system answers asynchronously.
+    const QDeadlineTimer deadline(kActivationMs);
+    while (QApplication::activeWindow() != owner_ && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
     if (ownerFocus_)
         ownerFocus_->setFocus();
     else

@@ -15,6 +15,15 @@ class ModalWindow : public QWidget
 public:
     ~ModalWindow() override;
 
+    // The owner for a window opened now: the active window; when none is
+    // active (without a window manager activation lags behind, as right after
+    // another modal window closed), the innermost modal window still open,
+    // else the main window.
+    static QWidget* DefaultOwner();
+
+    // The window DefaultOwner falls back to; not owned.
+    static void SetMainWindow(QWidget* window);
+
 protected:
     // owner is the application's active window at the call, or none.
     ModalWindow(QWidget* owner, QSize clientSize);
@@ -29,7 +38,10 @@ protected:
     // nest: a window opened meanwhile finishes its own wait first.
     static void WaitUntil(const std::function<bool()>& done);
 
-    // Enables the owner again and, when asked, gives it back the focus.
+    // Enables the owner again and, when asked, makes it the active window
+    // with the focus where it was, waiting (briefly) until the window system
+    // agrees. Call it before hiding: a hidden window hands the focus to no
+    // one when there is no window manager.
     void ReleaseOwner(bool giveFocus);
 
     // The window manager closed the window (Alt+F4): end the wait.

@@ -20,11 +20,20 @@ Sounds*& Current()
 
 } // namespace
 
-void Sounds::MessageBeep(int /*type*/)
+QString SoundEventId(int type)
 {
-    // The desktop's themed sounds would need a sound library; the bell is
-    // what every desktop has.
-    QApplication::beep();
+    switch (type) {
+    case 16:
+        return QStringLiteral("dialog-error");
+    case 32:
+        return QStringLiteral("dialog-question");
+    case 48:
+        return QStringLiteral("dialog-warning");
+    case 64:
+        return QStringLiteral("dialog-information");
+    default:
+        return {};
+    }
 }
 
 void Sounds::Beep()

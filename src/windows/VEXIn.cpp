@@ -77,7 +77,7 @@ bool VEXIn::eventFilter(QObject* watched, QEvent* event)
 QString InBox(const QString& InLabel, const QString& InTitle, const QString& InValue, int InLeft,
               int InTop)
 {
-    VEXIn box(QApplication::activeWindow());
+    VEXIn box(ModalWindow::DefaultOwner());
     box.setWindowTitle(InTitle);
     box.Inlab_->setText(InLabel);
     box.InText_->setText(InValue);

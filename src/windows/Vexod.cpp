@@ -11,6 +11,7 @@
 #include "windows/Twips.h"
 #include "windows/VEXIn.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -85,15 +87,27 @@ Vexod::Vexod(QWidget* owner) : ModalWindow(owner, TwipSize(6150, 2775))
     DrivList_->setObjectName(u"DrivList"_s);
     DrivList_->setGeometry(TwipRect(150, 2340, 2100, 315));
     DrivList_->setToolTip(u"Выбор диска."_s);
-    DrivList_->setStyleSheet(u"QComboBox { background-color: black; color: white; }"_s);
+    // The pop-up list takes the box's colours; a style would otherwise paint
+    // white entries on its own light background.
+    DrivList_->setStyleSheet(
+        u"QComboBox, QComboBox QAbstractItemView { background-color: black; color: white; }"
+        u"QComboBox QAbstractItemView { selection-background-color: rgb(0, 0, 128); "
+        u"selection-color: white; }"_s);
+    DrivList_->view()->setTextElideMode(Qt::ElideMiddle);
     Drivlab_->setBuddy(DrivList_);
     drives_ = MountedDrives();
-    for (const Drive& drive : drives_)
+    int widest = DrivList_->width();
+    for (const Drive& drive : drives_) {
         DrivList_->addItem(drive.label, drive.root);
+        widest = std::max(widest, DrivList_->fontMetrics().horizontalAdvance(drive.label) + 24);
+    }
+    // Wide enough for the longest mount point, but no wider than the window:
+    // past that the middle of a name gives way.
+    DrivList_->view()->setMinimumWidth(std::min(widest, width() - DrivList_->x()));
 
     Buttol_ =
         MakeLabel(this, u"Buttol"_s, u"Панель   управления:"_s, TwipRect(2550, 1950, 3450, 225));
-    // Neither is the default button: Enter does not choose.
+    // Neither is the default button: Enter presses the focused one only.
     Buttok_ = MakeButton(this, u"Buttok"_s, u"Открыть"_s, u"Открыть папку для обработки."_s,
                          TwipRect(2550, 2280, 1575, 375), QColor(255, 128, 0));
     Buttcan_ = MakeButton(this, u"Buttcan"_s, u"Отмена"_s, u"Выход без выбора."_s,
@@ -290,7 +304,7 @@ void Vexod::keyPressEvent(QKeyEvent* event)
 
 QString OpenDir(const QString& DirName, const QString& TitleDir)
 {
-    Vexod picker(QApplication::activeWindow());
+    Vexod picker(ModalWindow::DefaultOwner());
     picker.setWindowTitle(TitleDir);
     picker.ReadyFlag_ = false;
 
@@ -317,8 +331,8 @@ QString OpenDir(const QString& DirName, const QString& TitleDir)
         result = WithTrailingSeparator(entry.isEmpty() ? picker.CurrentPath_
                                                        : JoinPath(picker.CurrentPath_, entry));
     }
-    picker.hide();
     picker.ReleaseOwner(true);
+    picker.hide();
     return result;
 }
 
