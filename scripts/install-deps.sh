@@ -8,6 +8,9 @@ packages=(
     qt6-base-dev            # Qt 6 Core, Widgets and Test
     qt6-translations-l10n   # Qt's own texts in Russian
     xvfb xauth xdotool      # real windows for the end-to-end test
+    xclip openbox           # the clipboard, and a window manager to run it under too
+    libfuse3-dev fuse3      # a volume that hangs, for the drive list
+    libcanberra-dev         # desktop sounds (the header; the library loads at run time)
     imagemagick             # screenshots (import, convert)
     strace                  # fault injection in the reliability tests
     fonts-dejavu-core       # Cyrillic glyphs under Xvfb
@@ -15,7 +18,6 @@ packages=(
     mount                   # losetup, mount
     exfatprogs exfat-fuse   # an exFAT card image, mounted through FUSE
     dosfstools fusefat      # a FAT32 card image, mounted through FUSE
-    fuse3                   # fusermount
     mtools                  # the FAT32 image's directory order, read from the image
     e2fsprogs               # an ext4 image with reserved blocks
     python3                 # the exFAT image's directory order

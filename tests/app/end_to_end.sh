@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
 # The real tallyfold on a virtual display, driven by keys alone, as a user
-# with a keyboard would: first run, one book, a second Open, help, quit.
-# Usage: end_to_end.sh BIN_DIR   (the folder holding tallyfold and ReadMe.txt)
+# with a keyboard would: first run, one book, a second Open, help, quit; Enter
+# on a focused button; typing straight after Open; a volume that hangs.
+# Usage: end_to_end.sh BIN_DIR [openbox]   (the folder holding tallyfold and
+# ReadMe.txt; with openbox the windows run under that window manager, without
+# it under none)
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
-    for tool in xvfb-run xdotool; do
+    for tool in xvfb-run xdotool xclip ${2:-}; do
         command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$1"
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$1" "${2:-}"
 fi
 bin_dir=$2
+window_manager=${3:-}
 
 work=$(mktemp -d)
 pid=
+wm_pid=
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
+    [[ -f "$work/stall.pid" ]] && kill -9 "$(cat "$work/stall.pid")" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+if [[ -n "$window_manager" ]]; then
+    "$window_manager" >/dev/null 2>&1 &
+    wm_pid=$!
+    sleep 1
+fi
 
 fail() {
     echo "FAIL: $*" >&2
@@ -106,6 +119,8 @@ for k in 1 2 3; do
     head -c $((k * 7000)) /dev/urandom >"$app/Source/Глава $k.mp3"
 done
 
+# No sound card here: libcanberra's null driver keeps ALSA's complaints out.
+export CANBERRA_DRIVER=null
 # A real window on the virtual display, whatever the other tests use.
 env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 "$app/tallyfold" &
 pid=$!
@@ -116,7 +131,8 @@ main="^Tallyfold - 1\.2\.0$"
 wait_for_window "$main" >/dev/null
 
 open_source() {
-    press_until "$main" space "^Открыть папку с mp3-файлами\.$" # Open has the focus when idle
+    local key=${1:-space}
+    press_until "$main" "$key" "^Открыть папку с mp3-файлами\.$" # Open has the focus when idle
     # The picker starts in the folder saved last; one level up lies Source.
     keys_to "^Открыть папку с mp3-файлами\.$" Left
     keys_to "^Открыть папку с mp3-файлами\.$" Down Tab Tab space
@@ -136,17 +152,45 @@ expected_playlist=$(printf '#EXTM3U\r\nBook1\\0001.gkf\r\nBook1\\0002.gkf\r\nBoo
 expected_ini=$(printf '[General]\r\nbook=%s/\r\nrezult=%s/Results/\r\nfold=0\r\norig=0\r\nplay=0\r\nprior=0\r\n' "$app" "$app")
 [[ "$(cat "$app/Tallyfold.ini")" == "$expected_ini" ]] || fail "settings file: $(cat -A "$app/Tallyfold.ini")"
 
-# A second Open proposes Book2, and Start makes it.
-open_source
+# A second Open proposes Book2, and Start makes it. Enter on the focused
+# Open opens the picker (it does not start a run).
+open_source Return
 press_until "$main" Return "^Сообщение\.$"
 answer_message "^Сообщение\.$"
 [[ -f "$app/Results/Book2/0003.gkf" ]] || fail "the second book was not named Book2"
 
+# After Open the book name has the focus, selected: what is typed replaces
+# it. The keys go wherever the program put the focus.
+open_source
+for _ in $(seq 100); do
+    [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && break
+    sleep 0.05
+done
+xdotool type --delay 30 "Book9"
+xdotool key Return
+answer_message "^Сообщение\.$"
+[[ -f "$app/Results/Book9/0003.gkf" ]] ||
+    fail "typing after Open did not make Book9: $(ls "$app/Results")"
+
+# The Menu key in the help viewer opens our "Копировать" and copies it all.
 press_until "$main" F1 "^Помощь$"
+printf 'nothing yet' | xclip -selection clipboard
+keys_to "^Помощь$" Menu
+sleep 0.3
+xdotool key Down Return # the menu's one entry
+for _ in $(seq 100); do
+    xclip -o -selection clipboard 2>/dev/null | grep -q "F1" && break
+    sleep 0.05
+done
+xclip -o -selection clipboard | cmp -s - "$app/ReadMe.txt" ||
+    [[ "$(xclip -o -selection clipboard | tr -d '\r')" == "$(tr -d '\r' <"$app/ReadMe.txt")" ]] ||
+    fail "the Menu key did not copy the help text: $(xclip -o -selection clipboard | head -c 80)"
 keys_to "^Помощь$" Escape
 wait_until_gone "^Помощь$"
 
-keys_to "$main" Tab space # from Open to Quit
+# Enter on the focused Quit ends the program, without a run.
+before=$(ls "$app/Results" | wc -l)
+keys_to "$main" Tab Return # from Open to Quit
 for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
@@ -154,4 +198,75 @@ done
 kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
 wait "$pid" || fail "tallyfold exited with an error"
 pid=
+[[ "$(ls "$app/Results" | wc -l)" == "$before" ]] || fail "Enter on Quit started a run"
+
+# A volume whose statfs never answers does not hold up the picker: a FUSE
+# server of our own, mounted in a mount namespace that only the program sees.
+stalled_picker() {
+    command -v unshare >/dev/null && command -v cc >/dev/null &&
+        pkg-config --exists fuse3 2>/dev/null || { echo "SKIP: no unshare, cc or libfuse3"; return 0; }
+    cat >"$work/stall.c" <<'C'
+#define FUSE_USE_VERSION 31
+#include <errno.h>
+#include <fuse.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static int stall_getattr(const char* path, struct stat* st, struct fuse_file_info* fi)
+{
+    (void)fi;
+    memset(st, 0, sizeof *st);
+    if (strcmp(path, "/") != 0)
+        return -ENOENT;
+    st->st_mode = S_IFDIR | 0755;
+    st->st_nlink = 2;
+    return 0;
+}
+
+static int stall_statfs(const char* path, struct statvfs* info)
+{
+    (void)path;
+    (void)info;
+    for (;;)
+        pause(); /* a volume that never answers */
+    return 0;
+}
+
+static const struct fuse_operations ops = {.getattr = stall_getattr, .statfs = stall_statfs};
+
+int main(int argc, char* argv[])
+{
+    return fuse_main(argc, argv, &ops, NULL);
+}
+C
+    cc -o "$work/stall" "$work/stall.c" $(pkg-config --cflags --libs fuse3) || fail "stall.c"
+    mkdir -p "$work/stalled"
+    cat >"$work/in-namespace.sh" <<SH
+mount --make-rprivate /
+"$work/stall" -f "$work/stalled" &
+echo \$! >"$work/stall.pid"
+for _ in \$(seq 100); do grep -q " $work/stalled " /proc/self/mountinfo && break; sleep 0.05; done
+grep -q " $work/stalled " /proc/self/mountinfo || exit 3
+exec env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 "$app/tallyfold"
+SH
+    unshare -m bash "$work/in-namespace.sh" &
+    pid=$!
+    wait_for_window "$main" >/dev/null
+    local start end
+    start=$(date +%s%N)
+    press_until "$main" space "^Открыть папку с mp3-файлами\.$"
+    end=$(date +%s%N)
+    keys_to "^Открыть папку с mp3-файлами\.$" Escape
+    wait_until_gone "^Открыть папку с mp3-файлами\.$"
+    (((end - start) / 1000000 < 2000)) || fail "a stalled volume held the picker $(((end - start) / 1000000)) ms"
+    kill "$pid" 2>/dev/null
+    # The probe's thread waits in the kernel for the volume: only the end of
+    # its server lets the program's process go.
+    kill -9 "$(cat "$work/stall.pid")" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+    pid=
+}
+stalled_picker
+
 echo "1 passed, 0 failed"

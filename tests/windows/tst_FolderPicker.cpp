@@ -297,6 +297,26 @@ private slots:
         QCOMPARE(at, Vexod::kMenuPoint);
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("chosen"); // relative to books/, "-" for none
+        QTest::newRow("Отмена") << u"Buttcan"_s << u"-"_s;
+        QTest::newRow("Открыть") << u"Buttok"_s << u"9/"_s; // the first subfolder
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, chosen);
+        const QString result = Pick(root_ + u"books/"_s, [&](QWidget* picker) {
+            auto* target = picker->findChild<QPushButton*>(button);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+        });
+        QCOMPARE(result, chosen == u"-"_s ? QString() : root_ + u"books/"_s + chosen);
+    }
+
     void escapeAndTheWindowManagerCancel()
     {
         QCOMPARE(Pick(root_ + u"books/"_s,

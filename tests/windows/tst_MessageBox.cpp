@@ -5,10 +5,14 @@
 #include "TestMain.h"
 #include "core/AppState.h"
 #include "windows/FrmMessage.h"
+#include "windows/MessageStyle.h"
 #include "windows/ModMessage.h"
+#include "windows/ModalWindow.h"
+#include "windows/Sounds.h"
 #include "windows/VEXIn.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -177,6 +181,63 @@ private slots:
                  u"Новая папка"_s);
         QCOMPARE(nestedAnswer, u"1"_s);
         QVERIFY(fixture_.owner()->isEnabled());
+    }
+
+    void soundIdOfEachStyle_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("sound");
+        QTest::newRow("1 error") << 1 << u"dialog-error"_s;
+        QTest::newRow("33 question") << 33 << u"dialog-question"_s;
+        QTest::newRow("65 warning") << 65 << u"dialog-warning"_s;
+        QTest::newRow("97 information") << 97 << u"dialog-information"_s;
+        QTest::newRow("2: type 17, the bell") << 2 << QString();
+    }
+
+    void soundIdOfEachStyle()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, sound);
+        RecordingSounds sounds;
+        PressInMessage(StyleFor(code).defaultTitle, StyleFor(code).focusedButton() + 1);
+        ShowMessage(u"x"_s, code, u"not"_s);
+        QCOMPARE(sounds.types.size(), 1);
+        QCOMPARE(SoundEventId(sounds.types.first()), sound);
+    }
+
+    void aLongTextCanBeReadWhole()
+    {
+        const QString path = u"/home/user/"_s + QString(130, u'x') + u"/Книга/"_s;
+        const QString text = path + u"\r\nОбнаружено 1 mp3-файлов."_s;
+        bool scrolls = false;
+        QSize size;
+        When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
+            auto* mtext = box->findChild<QTextEdit*>(u"Mtext"_s);
+            scrolls = mtext->verticalScrollBar()->isVisible() &&
+                      mtext->verticalScrollBar()->maximum() > 0;
+            size = box->size();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        ShowMessage(text, 97, u"not"_s);
+        QVERIFY(scrolls);
+        QCOMPARE(size, QSize(450, 90)); // the box keeps its size
+    }
+
+    void withoutAnActiveWindowTheMainWindowOwnsTheBox()
+    {
+        ModalWindow::SetMainWindow(fixture_.owner());
+        // As right after another modal window closed, before the window
+        // system made the main window active again.
+        QApplication::setActiveWindow(nullptr);
+        bool owned = false;
+        When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
+            owned = box->parentWidget() == fixture_.owner() && !fixture_.owner()->isEnabled();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
+        ModalWindow::SetMainWindow(nullptr);
+        QVERIFY(owned);
+        QCOMPARE(QApplication::activeWindow(), fixture_.owner());
     }
 
     void withoutAnActiveWindowTheBoxHasNoOwner()
