@@ -340,9 +340,13 @@ void frmMain::OptionClicked(QCheckBox* box, const QString& key, std::int16_t& fl
 
 void frmMain::Help()
 {
-    const QString path = state_.AppDir + u"ReadMe.txt"_s;
-    const QFileInfo help(path);
-    if (help.isFile() && !help.isHidden()) {
+    // Beside the program (a build tree, a portable copy), else where an
+    // installed program's data lies.
+    for (const QString& path :
+         {state_.AppDir + u"ReadMe.txt"_s, state_.AppDir + u"../share/tallyfold/ReadMe.txt"_s}) {
+        const QFileInfo help(path);
+        if (!help.isFile() || help.isHidden())
+            continue;
         try {
             VEXH(ReadTextFile(path), u"Помощь"_s);
             return;

@@ -61,10 +61,15 @@ QString ResolveIniPath(const QString& appDir)
 {
     const QString fileName = QStringLiteral(TALLYFOLD_PRODUCT ".ini");
     const QString beside = appDir + fileName;
-    if (QFileInfo::exists(beside) || QFileInfo(appDir).isWritable())
+    const QString buildTree =
+        QFileInfo(QStringLiteral(TALLYFOLD_BUILD_BIN_DIR)).canonicalFilePath();
+    if (QFileInfo::exists(beside) ||
+        (!buildTree.isEmpty() && QFileInfo(appDir).canonicalFilePath() == buildTree))
         return beside;
-    // An installed program's folder is read-only.
-    return QDir::homePath() + u"/.config/"_s + QStringLiteral(TALLYFOLD_PRODUCT) + u'/' + fileName;
+    // An installed program's folder is shared by every user, and root's
+    // settings there would be everyone's.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QStringLiteral(TALLYFOLD_PRODUCT) + u'/' + fileName;
 }
 
 void SetSettingsFile(const QString& iniPath)

@@ -26,8 +26,10 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 // The six keys of a first run: book, rezult, fold, orig, play, prior.
 void WriteFirstRunDefaults(const QString& folder);
 
-// Where the settings file lives: appDir + "Tallyfold.ini" when that file
-// exists or appDir is writable, else ~/.config/Tallyfold/Tallyfold.ini.
+// Where the settings file lives: appDir + "Tallyfold.ini" for a portable copy
+// (the file is there already, or appDir is the build tree's program folder),
+// else $XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini (~/.config/… when unset),
+// for root too.
 QString ResolveIniPath(const QString& appDir);
 
 // The settings file SaveSetting writes to; set once at start-up.

@@ -121,6 +121,9 @@ done
 
 # No sound card here: libcanberra's null driver keeps ALSA's complaints out.
 export CANBERRA_DRIVER=null
+# Copied out of the build tree, the program keeps its settings with the user's.
+export XDG_CONFIG_HOME=$work/config
+ini=$XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini
 # A real window on the virtual display, whatever the other tests use.
 env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 "$app/tallyfold" &
 pid=$!
@@ -150,7 +153,8 @@ done
 expected_playlist=$(printf '#EXTM3U\r\nBook1\\0001.gkf\r\nBook1\\0002.gkf\r\nBook1\\0003.gkf\r\n' | od -An -tx1)
 [[ "$(od -An -tx1 <"$app/Results/BOOK_001.m3u")" == "$expected_playlist" ]] || fail "playlist bytes"
 expected_ini=$(printf '[General]\r\nbook=%s/\r\nrezult=%s/Results/\r\nfold=0\r\norig=0\r\nplay=0\r\nprior=0\r\n' "$app" "$app")
-[[ "$(cat "$app/Tallyfold.ini")" == "$expected_ini" ]] || fail "settings file: $(cat -A "$app/Tallyfold.ini")"
+[[ "$(cat "$ini")" == "$expected_ini" ]] || fail "settings file: $(cat -A "$ini")"
+[[ ! -e "$app/Tallyfold.ini" ]] || fail "settings written beside an installed program"
 
 # A second Open proposes Book2, and Start makes it. Enter on the focused
 # Open opens the picker (it does not start a run).

@@ -35,7 +35,11 @@ private slots:
         dir_ = std::make_unique<QTemporaryDir>();
         app_ = dir_->path() + u"/app/"_s;
         QDir().mkpath(app_ + u"Книги"_s);
+        // Installed, the settings go where the user's settings belong.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path() + u"/config"_s));
     }
+
+    void cleanup() { qunsetenv("XDG_CONFIG_HOME"); }
 
     void firstRunAsksForTheResultFolderAndWritesDefaults()
     {
@@ -47,7 +51,7 @@ private slots:
         const auto window = StartUp(state, app_, {u"1"_s});
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), u"Tallyfold - 1.2.0"_s);
-        QCOMPARE(state.IniPath, app_ + u"Tallyfold.ini"_s);
+        QCOMPARE(state.IniPath, dir_->path() + u"/config/Tallyfold/Tallyfold.ini"_s);
         const QString chosen = app_ + u"Книги/"_s;
         QCOMPARE(ReadBytes(state.IniPath),
                  (u"[General]\r\nbook="_s + chosen + u"\r\nrezult="_s + chosen +
@@ -66,6 +70,7 @@ private slots:
              [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
         QVERIFY(!StartUp(state, app_, {}));
         QVERIFY(!QFileInfo::exists(app_ + u"Tallyfold.ini"_s));
+        QVERIFY(!QFileInfo::exists(dir_->path() + u"/config"_s));
     }
 
     void beepOnlyForExactlyOne_data()

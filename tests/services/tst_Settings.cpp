@@ -1,6 +1,7 @@
 // The settings file: IniRead, IniWrite, WriteFirstRunDefaults, its location.
 #include "FileFixtures.h"
 #include "TestMain.h"
+#include "services/AllCorrector.h"
 #include "services/IniEditor.h"
 
 #include <QDir>
@@ -166,13 +167,60 @@ private slots:
         QCOMPARE(IniRead(ini_, kGeneral, u"play"_s), u"1"_s);
     }
 
-    void iniPathFallsBackWhenProgramFolderIsReadOnly()
+    void settingsLocation_data()
     {
-        QTemporaryDir appDir;
-        const QString app = appDir.path() + u'/';
-        QCOMPARE(ResolveIniPath(app), app + u"Tallyfold.ini"_s);
-        QCOMPARE(ResolveIniPath(u"/nonexistent-program-folder/"_s),
-                 QDir::homePath() + u"/.config/Tallyfold/Tallyfold.ini"_s);
+        QTest::addColumn<QString>("where"); // the program folder
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("xdgSet");
+        QTest::addColumn<QString>("expected"); // "beside", "xdg" or "home"
+        QTest::newRow("installed, XDG_CONFIG_HOME set")
+            << u"installed"_s << false << true << u"xdg"_s;
+        QTest::newRow("installed, XDG_CONFIG_HOME unset")
+            << u"installed"_s << false << false << u"home"_s;
+        QTest::newRow("portable copy: the file is there")
+            << u"installed"_s << true << true << u"beside"_s;
+        QTest::newRow("read-only folder, the file is there")
+            << u"read-only"_s << true << true << u"beside"_s;
+        QTest::newRow("the build tree") << u"build"_s << false << true << u"beside"_s;
+    }
+
+    // Root gets no exception: the program folders here are writable for it.
+    void settingsLocation()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, fileThere);
+        QFETCH(bool, xdgSet);
+        QFETCH(QString, expected);
+        QTemporaryDir scratch;
+        QString app = scratch.path() + u"/lib/"_s;
+        if (where == u"build"_s)
+            app = AppFolder();
+        QDir().mkpath(app);
+        const QString beside = app + u"Tallyfold.ini"_s;
+        if (fileThere)
+            WriteBytes(beside, "[General]\r\n");
+        if (where == u"read-only"_s)
+            QFile::setPermissions(app, QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(scratch.path() + u"/home"_s));
+        if (xdgSet)
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + u"/xdg"_s));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        const QString resolved = ResolveIniPath(app);
+        qputenv("HOME", savedHome);
+        if (savedXdg.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedXdg);
+        QFile::setPermissions(app, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString path = expected == u"beside"_s ? beside
+                             : expected == u"xdg"_s
+                                 ? scratch.path() + u"/xdg/Tallyfold/Tallyfold.ini"_s
+                                 : scratch.path() + u"/home/.config/Tallyfold/Tallyfold.ini"_s;
+        QCOMPARE(resolved, path);
     }
 };
 
