@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times tallyfold-cli against cp and mv on the same data, alternating runs.
 
 Usage: bench/bench.py [--cli PATH] [--runs N] [--work DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need, and
 # nothing when they are all there already.
 set -euo pipefail
@@ -21,6 +22,8 @@ packages=(
     mtools                  # the FAT32 image's directory order, read from the image
     e2fsprogs               # an ext4 image with reserved blocks
     python3                 # the exFAT image's directory order
+    dpkg-dev lintian        # the Debian package: its dependencies and its check
+    desktop-file-utils appstream  # validating the menu entry and the metainfo
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of every window under a virtual display, into screenshots/.
 # Builds the test configuration first (it holds the gallery tool).
 set -euo pipefail

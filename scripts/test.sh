@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the test configuration (Debug, warnings,
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
 set -euo pipefail
@@ -9,3 +10,7 @@ bash scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test -j"$(nproc)"
 ctest --preset test
+
+# The Debian package, built, installed, used as an ordinary user and removed.
+bash scripts/package.sh
+bash tests/package/installed.sh build/package/tallyfold_*.deb

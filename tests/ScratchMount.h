@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small tmpfs of its own for a test: a full disk or a second filesystem.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every Qt Test class of one test executable.
 //
 // Each test file registers its class with TALLYFOLD_TEST(Class). Set

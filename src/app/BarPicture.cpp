@@ -1,7 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BarPicture.h"
 
 #include <QPainter>
-#include <QPainterPath>
+
+// The icons live in this static library's resources, which a program linking
+// it must register; outside any namespace, as the macro requires.
+static void InitIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace tallyfold {
 
@@ -29,24 +36,11 @@ void BarImage::paintEvent(QPaintEvent*)
 
 QIcon WindowIcon()
 {
+    // The PNGs rendered from packaging/tallyfold.svg, the menus' icon too.
+    InitIconResources();
     QIcon icon;
-    for (const int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        painter.setPen(QPen(QColor(60, 30, 0), 1.5));
-        painter.setBrush(QColor(249, 85, 5));
-        painter.drawRect(QRectF(3, 7, 12.5, 20));
-        painter.drawRect(QRectF(16.5, 7, 12.5, 20));
-        painter.setBrush(QColor(56, 17, 17));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(18.5, 19, 5, 4));
-        painter.fillRect(QRectF(22.5, 10, 1.5, 11), QColor(56, 17, 17));
-        painter.fillRect(QRectF(22.5, 10, 4, 1.5), QColor(56, 17, 17));
-        icon.addPixmap(pixmap);
-    }
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/tallyfold-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

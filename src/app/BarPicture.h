@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress bar's picture and the window's icon, drawn rather than shipped.
 #pragma once
 
@@ -25,7 +26,7 @@ private:
 // 500 x 20 orange with 100 dark ticks from the top edge, every fifth taller.
 QPixmap BarPicture();
 
-// An open book with a note on it.
+// Two cards of a book with a note on them: the program's icon.
 QIcon WindowIcon();
 
 } // namespace tallyfold

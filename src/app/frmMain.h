@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmMain: the main window, which gathers a book's parameters and runs it.
 #pragma once
 

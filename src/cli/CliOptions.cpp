@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliOptions.h"
 
 #include "Version.h"
 #include "services/FuncExclussionSimbols.h"
 #include "services/PathForm.h"
+#include "services/ProgramInfo.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -59,7 +61,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     if (parser.isSet(help))
         return {std::nullopt, 0, parser.helpText()};
     if (parser.isSet(version))
-        return {std::nullopt, 0, QStringLiteral(TALLYFOLD_PRODUCT " " TALLYFOLD_VERSION)};
+        return {std::nullopt, 0, VersionText(u"tallyfold-cli"_s)};
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)

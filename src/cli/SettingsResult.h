@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result folder a run without --result takes from the settings file.
 #pragma once
 

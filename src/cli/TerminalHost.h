@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's window, messages and event pump for a terminal.
 #pragma once
 

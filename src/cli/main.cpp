@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tallyfold-cli: one book from a terminal, through the same run as the window.
 #include "Version.h"
 #include "cli/CliOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AppState: the process-wide state of the program, one instance.
 #pragma once
 

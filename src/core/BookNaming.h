@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules that turn a book's parameters into names and numbers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EventPump: lets pending events run while a long job works on the one thread.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messenger: how the program puts a message or a question to the user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Playlist.h"
 
 #include "core/BookNaming.h"

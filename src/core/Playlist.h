@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The M3U playlist of a book: its text, its place and its writing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ProgressView: the controls of the main window that a run sets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RunBook and TotalSourceSize: carrying out one book.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between the program's text and the single-byte Cyrillic code page
 // (CP1251) that the player reads, and decoding of text files of unknown encoding.
 #pragma once

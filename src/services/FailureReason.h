@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FailureReason: why a file step failed, in the words the user reads.
 #pragma once
 

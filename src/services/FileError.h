@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one error type that the file helpers throw to their callers.
 #pragma once
 

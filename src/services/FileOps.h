@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file copy and move, folders and file lengths: the platform's file
 // services as the run and the folder picker need them.
 #pragma once

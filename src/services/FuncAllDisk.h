@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FreeDiskBytes and VolumeRoot: the free space of the volume that holds a folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FindForbiddenChar: characters that may not stand in a folder name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IniRead, IniWrite, SaveSetting and WriteFirstRunDefaults: the settings file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FolderExists: whether a folder (or, without a trailing '/', any entry) exists.
 #pragma once
 

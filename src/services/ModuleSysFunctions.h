@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SetOwnPriority: the scheduling priority of the program's own process.
 #pragma once
 

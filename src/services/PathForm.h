@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the program writes folder paths: absolute, with '/' and a trailing '/'.
 #pragma once
 

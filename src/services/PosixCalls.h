@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seam through which the POSIX platform code makes its system calls,
 // so that tests can make any chosen call fail.
 #pragma once

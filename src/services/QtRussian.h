@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // InstallQtRussian: Qt's own texts (parser messages, text-box menus) in Russian.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListFiles: the files of a folder that match a pattern, in natural order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making the standard controls of our windows: named, placed, with their tips.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A button that a mouse press drags (an outline nothing accepts) instead of
 // pressing: only the keyboard answers it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volumes the picker's drive list offers: the mounted real filesystems.
 #pragma once
 

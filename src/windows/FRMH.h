@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FRMH and VEXH: the help viewer, a read-only text that can be copied.
 #pragma once
 

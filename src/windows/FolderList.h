@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picker's hidden folder list: one folder and its subfolders.
 #pragma once
 

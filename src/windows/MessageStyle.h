@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a style code makes of the message box: caption, buttons, focus, sound.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ShowMessage: every message and question the program puts to the user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal pattern every window of ours follows: created for the call,
 // shown modeless over the active window (its owner), the owner disabled while
 // the window waits, the owner enabled again at the end.

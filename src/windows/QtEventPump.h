@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's event pump on the Qt event loop.
 #pragma once
 

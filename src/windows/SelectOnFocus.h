@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Selecting a text box's whole text whenever it gains the focus.
 #pragma once
 

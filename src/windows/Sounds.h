@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sounds the windows make, behind one replaceable object so that tests
 // can hear which sound came out.
 #pragma once

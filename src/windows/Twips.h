@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting the layout's twips into pixels (15 twips to the pixel).
 #pragma once
 

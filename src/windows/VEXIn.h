@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VEXIn and InBox: asking the user for one line of text.
 #pragma once
 

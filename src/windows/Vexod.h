@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vexod and OpenDir: the folder picker.
 #pragma once
 

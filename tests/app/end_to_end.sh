@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real tallyfold on a virtual display, driven by keys alone, as a user
 # with a keyboard would: first run, one book, a second Open, help, quit; Enter
 # on a focused button; typing straight after Open; a volume that hangs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's handlers as a user meets them.
 #include "FileFixtures.h"
 #include "ModalDriver.h"
@@ -126,6 +127,8 @@ private slots:
         QVERIFY(!window_->ButtStart()->isEnabled());
         QVERIFY(window_->Buttop()->isEnabled());
         QCOMPARE(window_->BookCounter(), std::int16_t(1));
+        // The icon the menus show, from the program's resources.
+        QCOMPARE(window_->windowIcon().availableSizes().size(), 4);
     }
 
     void startVerdicts_data()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the first run, the caption and the beep.
 #include "FileFixtures.h"
 #include "ModalDriver.h"

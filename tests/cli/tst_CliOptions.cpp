@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what it accepts and what it refuses, and why.
 #include "TestMain.h"
 #include "cli/CliOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tallyfold-cli as a user runs it: files, playlist, exit codes, and a run
 // killed in the middle of a copy.
 #include "FileFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run host for tests: records what the run did to the window and what it
 // said, in order, and answers every message with its first button.
 #pragma once

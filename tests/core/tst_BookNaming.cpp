@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Target names, progress tables, playlist names, verdicts and the book counter.
 #include "TestMain.h"
 #include "core/BookNaming.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist's exact bytes and place, and why it could not be written.
 #include "FileFixtures.h"
 #include "ScratchMount.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processing run: its steps, its messages and what it leaves on disk.
 #include "FileFixtures.h"
 #include "RecordingHost.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The book on a player's card: tallyfold-cli and the file services on real
 # exFAT (exfat-fuse on a loop device) and FAT32 (fusefat), with the order of
 # the book read back from the image itself, as the player reads it.

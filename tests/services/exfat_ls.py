@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lists a folder of an exFAT image in on-disk entry order, the order a
 simple player plays it in (a mounted exFAT may list it otherwise).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy and move onto a real card filesystem (FAT32 through fusefat), when
 // card_targets.sh has mounted one and named it in TALLYFOLD_CARD_DIR.
 #include "FileFixtures.h"

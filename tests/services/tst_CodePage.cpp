@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP1251 conversion, checked byte for byte against glibc's iconv.
 #include "TestMain.h"
 #include "services/CodePage.h"

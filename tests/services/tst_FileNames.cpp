@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names kept byte for byte, and shown as a person reads them.
 #include "TestMain.h"
 #include "services/FileNames.h"

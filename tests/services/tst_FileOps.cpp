@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file copy and move, on one filesystem and across two, with faults.
 #include "FileFixtures.h"
 #include "ScratchMount.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListFiles: which files, in which order, in which list shape.
 #include "FileFixtures.h"
 #include "TestMain.h"

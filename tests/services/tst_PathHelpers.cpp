@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParentFolder, FindForbiddenChar, FolderExists, IsRootedPath, JoinPath, AppFolder.
 #include "TestMain.h"
 #include "services/AllCorrector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: IniRead, IniWrite, WriteFirstRunDefaults, its location.
 #include "FileFixtures.h"
 #include "TestMain.h"

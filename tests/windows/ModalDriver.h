@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives modal windows from a test: waits (by polling, inside the window's
 // own wait) for a window to come up and then acts on it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Sounds that records instead of playing.
 #pragma once
 

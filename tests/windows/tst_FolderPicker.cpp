@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder picker on a small folder tree, driven from the keyboard.
 #include "FileFixtures.h"
 #include "ModalDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: closing, the pop-up menu and copying the whole text.
 #include "ModalDriver.h"
 #include "TestMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input box: proposed text, refusal of an empty OK, Cancel and Esc.
 #include "ModalDriver.h"
 #include "TestMain.h"

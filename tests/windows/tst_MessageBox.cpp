@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box as a user meets it: captions, buttons, focus, sound, the
 // settling pause, keyboard-only answers and the owner's state.
 #include "ModalDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each style code makes of the message box, from the product's tables.
 #include "TestMain.h"
 #include "windows/MessageStyle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows one of the program's windows in a chosen state on the current display
 // and saves a picture of it: what scripts/screenshots.sh puts together.
 //
