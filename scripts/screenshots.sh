@@ -13,9 +13,10 @@ mkdir -p screenshots
 gallery=$PWD/build/test/bin/tallyfold-gallery
 export ASAN_OPTIONS=detect_leaks=0
 unset QT_QPA_PLATFORM
-for window in main-idle main-ready main-running message input help picker; do
+for window in main-idle main-ready main-running message input help picker order; do
     xvfb-run -a -s "-screen 0 1024x768x24" \
         "$gallery" "$window" "screenshots/$window.png" src/app/ReadMe.txt
     echo "screenshots/$window.png"
 done
 xvfb-run -a -s "-screen 0 1024x768x24" "$gallery" idle-cpu
+xvfb-run -a -s "-screen 0 1024x768x24" "$gallery" order-timing 10000

@@ -4,6 +4,7 @@
 #include "app/BarPicture.h"
 #include "core/AppState.h"
 #include "core/BookNaming.h"
+#include "core/BookOrder.h"
 #include "core/SubProcess.h"
 #include "services/CodePage.h"
 #include "services/FileError.h"
@@ -358,6 +359,16 @@ void frmMain::Help()
     ShowMessage(u"Файл помощи не найден."_s, 2, kNot);
 }
 
+void frmMain::ShowOrder()
+{
+    // Only an opened folder with files has an order; a run shows its own.
+    if (running_ || state_.FileCount <= 0 || state_.SourceFiles.value(0).isEmpty())
+        return;
+    if (!PassesStartVerdicts())
+        return;
+    VEXH(BookOrderText(state_, Namet_->text(), Numet_->text(), Vext_->text()), u"Порядок файлов"_s);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && watched == Vext_ && !checkingExtension_) {
@@ -375,6 +386,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_F1:
         Help();
+        return true;
+    case Qt::Key_F2:
+        ShowOrder();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -77,6 +77,8 @@ private:
     void DigitKey(int key);
     void OptionClicked(QCheckBox* box, const QString& key, std::int16_t& flag);
     void Help();
+    // F2: the book's order before Start, in the help viewer's window.
+    void ShowOrder();
 
     AppState& state_;
     std::int16_t BookCounter_ = 1;

@@ -6,7 +6,7 @@
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
 #include "core/BookNaming.h"
-#include "core/Playlist.h"
+#include "core/BookOrder.h"
 #include "core/SubProcess.h"
 #include "services/AllCorrector.h"
 #include "services/CodePage.h"
@@ -37,17 +37,6 @@ enum ExitCode
 
 using cli::PrintError;
 using cli::PrintOutput;
-
-void PrintPlan(const AppState& state, const QString& bookName)
-{
-    const QString bookFolder = JoinPath(state.ResultDir, bookName);
-    for (int i = 0; i < state.FileCount; ++i)
-        PrintOutput(ShownFileName(state.SourceDir + state.SourceFiles.at(i)) + u" -> "_s +
-                    JoinPath(bookFolder, state.TargetNames.at(i)));
-    PrintOutput(PlaylistPath(state, bookName) + u':');
-    QString lines = PlaylistText(state, bookName, state.TargetNames);
-    PrintOutput(lines.replace(u"\r\n"_s, u"\n"_s));
-}
 
 // Whether folder holds anything but the temporary files of a killed run.
 bool HoldsFiles(const QString& folder)
@@ -113,8 +102,7 @@ int Run(const cli::CliOptions& options)
     }
 
     if (options.dryRun) {
-        PlanTargets(state, options.digits, options.extension);
-        PrintPlan(state, options.bookName);
+        PrintOutput(BookOrderText(state, options.bookName, options.digits, options.extension));
         return kAllArrived;
     }
 

@@ -177,6 +177,31 @@ answer_message "^Сообщение\.$"
 [[ -f "$app/Results/Book9/0003.gkf" ]] ||
     fail "typing after Open did not make Book9: $(ls "$app/Results")"
 
+# F2 shows the order before Start, Esc closes it, and Start then makes
+# exactly that order (Book10: the counter went on from Book9).
+open_source
+press_until "$main" F2 "^Порядок файлов$"
+keys_to "^Порядок файлов$" ctrl+c
+for _ in $(seq 100); do
+    xclip -o -selection clipboard 2>/dev/null | grep -q "←" && break
+    sleep 0.05
+done
+order=$(xclip -o -selection clipboard)
+keys_to "^Порядок файлов$" Escape
+wait_until_gone "^Порядок файлов$"
+[[ ! -e "$app/Results/Book10" ]] || fail "the order viewer made the book"
+press_until "$main" Return "^Сообщение\.$"
+answer_message "^Сообщение\.$"
+lines=0
+while IFS= read -r line; do
+    [[ "$line" == *"  ←  "* ]] || continue
+    cmp -s "$app/Source/${line#*  ←  }" "$app/Results/Book10/${line%%  ←  *}" ||
+        fail "the order shown is not the order made: $line"
+    lines=$((lines + 1))
+done <<<"$order"
+((lines == 3)) || fail "the order viewer showed $lines files: $order"
+[[ "$order" == *"Плей лист: BOOK_010.m3u в папке результатов" ]] || fail "playlist line: $order"
+
 # The Menu key in the help viewer opens our "Копировать" and copies it all.
 press_until "$main" F1 "^Помощь$"
 printf 'nothing yet' | xclip -selection clipboard

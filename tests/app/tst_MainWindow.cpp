@@ -360,6 +360,90 @@ private slots:
         QCOMPARE(shown, u"Помощь по программе\n\n"_s);
     }
 
+    void helpFromWhereAnInstalledProgramKeepsIt()
+    {
+        QDir().mkpath(root_ + u"share/tallyfold"_s);
+        WriteBytes(root_ + u"share/tallyfold/ReadMe.txt"_s, "Установленная помощь\n");
+        QString shown;
+        When(u"Помощь"_s, AlwaysReady, [&shown](QWidget* viewer) {
+            shown = viewer->findChild<QPlainTextEdit*>(u"Helpt"_s)->toPlainText();
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        });
+        QTest::keyClick(window_.get(), Qt::Key_F1);
+        QCOMPARE(shown, u"Установленная помощь\n\n"_s);
+    }
+
+    void orderNeedsAnOpenFolder()
+    {
+        bool timedOut = false;
+        When(
+            u"Порядок файлов"_s, AlwaysReady, [](QWidget* viewer) { viewer->close(); }, &timedOut,
+            300);
+        QTest::keyClick(window_.get(), Qt::Key_F2);
+        QTest::qWait(400);
+        QVERIFY(timedOut);
+    }
+
+    void orderAppliesStartsVerdictsFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("forbidden character")
+            << u"Bo:ok1"_s << u"4"_s
+            << u"Недопустимое имя книги!\nСимвол \":\" не может присутствовать в имени папки!"_s
+            << u"Namet"_s;
+        QTest::newRow("digit count 9") << u"Book1"_s << u"9"_s << QString() << u"Numet"_s;
+    }
+
+    void orderAppliesStartsVerdictsFirst()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, digits);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        MakeSources(u"src"_s, 3);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(name);
+        window_->Numet()->setText(digits);
+        window_->ButtOpen()->setFocus();
+        SeenMessage seen;
+        Expect(u"Ошибка!"_s, &seen, 1, message.isEmpty() ? 300 : 20000);
+        bool noViewer = false;
+        When(
+            u"Порядок файлов"_s, AlwaysReady, [](QWidget* viewer) { viewer->close(); }, &noViewer,
+            500);
+        QTest::keyClick(window_.get(), Qt::Key_F2);
+        QTest::qWait(600);
+        QVERIFY(noViewer);
+        QCOMPARE(seen.text, message);
+        QTRY_COMPARE(window_->focusWidget()->objectName(), focus);
+    }
+
+    void orderShowsThePlanAndChangesNothing()
+    {
+        MakeSources(u"src"_s, 3);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(u"Book7"_s);
+        window_->Numet()->setText(u"3"_s);
+        const QString settings = Ini();
+        QString shown;
+        When(u"Порядок файлов"_s, AlwaysReady, [&shown](QWidget* viewer) {
+            shown = viewer->findChild<QPlainTextEdit*>(u"Helpt"_s)->toPlainText();
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        });
+        QTest::keyClick(window_->Namet(), Qt::Key_F2, Qt::ControlModifier); // nothing
+        QVERIFY(shown.isEmpty());
+        QTest::keyClick(window_->Namet(), Qt::Key_F2);
+        QCOMPARE(shown, u"001.gkf  ←  1.mp3\n002.gkf  ←  2.mp3\n003.gkf  ←  3.mp3\n\n"
+                        u"Плей лист: BOOK_007.m3u в папке результатов"_s);
+        QCOMPARE(Ini(), settings);
+        QCOMPARE(window_->BookCounter(), std::int16_t(1));
+        QCOMPARE(Entries(root_ + u"res"_s), QStringList());
+        QVERIFY(state_.TargetNames.isEmpty());
+    }
+
     void aRunShowsItsProgressAndRefusesToClose()
     {
         MakeSources(u"src"_s, 3);

@@ -74,10 +74,15 @@ private slots:
     {
         const ParseOutcome version = ParseCommandLine(Args({u"--version"_s}), {});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.output, u"Tallyfold 1.2.0"_s);
+        // The GNU form: program, product and version, then copyright and licence.
+        const QStringList lines = version.output.split(u'\n');
+        QCOMPARE(lines.first(), u"tallyfold-cli (Tallyfold) 1.2.0"_s);
+        QCOMPARE(lines.at(1), u"Copyright (C) 2026 Tallyfold developers"_s);
+        QVERIFY(lines.at(2).contains(u"GPLv3+"_s));
         const ParseOutcome help = ParseCommandLine(Args({u"--help"_s}), {});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.output.contains(u"--dry-run"_s));
+        QVERIFY(help.output.contains(u"--replace"_s));
     }
 };
 

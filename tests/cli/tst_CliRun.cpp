@@ -90,8 +90,9 @@ private slots:
         const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Сказки"_s, u"--move"_s,
                                     u"--dry-run"_s, source_});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.out.contains(source_ + u"Глава 1.mp3 -> "_s + result_ + u"Сказки/0001.gkf"_s));
-        QVERIFY(run.out.contains(result_ + u"СКАЗ_0ки.m3u:\n#EXTM3U\nСказки\\0001.gkf\n"_s));
+        // The lines of the main window's order viewer (F2).
+        QCOMPARE(run.out, u"0001.gkf  ←  Глава 1.mp3\n0002.gkf  ←  Глава 2.mp3\n\n"
+                          u"Плей лист: СКАЗ_0ки.m3u в папке результатов\n"_s);
         QCOMPARE(Entries(result_), QStringList());
         QCOMPARE(Entries(source_).size(), 2);
     }

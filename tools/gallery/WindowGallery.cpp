@@ -4,7 +4,10 @@
 //
 //   tallyfold-gallery WINDOW OUT.png     WINDOW: message, input, help, picker,
 //                                        main-idle, main-ready, main-running
+//                                        order (the F2 viewer)
 //   tallyfold-gallery idle-cpu           CPU time of a message box waiting 5 s
+//   tallyfold-gallery order-timing [N]   time from F2 to the order of N files
+//                                        (10,000) on the screen
 #include "app/frmMain.h"
 #include "core/AppState.h"
 #include "services/IniEditor.h"
@@ -16,7 +19,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -116,6 +121,63 @@ int ShowMain(const QString& state, const QString& out)
     return QApplication::exec();
 }
 
+// A main window with a book of count files opened (no files on disk: the
+// order viewer only plans), named Book7, as after Open.
+void OpenBook(frmMain& window, AppState& app, int count)
+{
+    app.SourceFiles.clear();
+    for (int k = 1; k <= count; ++k)
+        app.SourceFiles.append(u"Глава %1.mp3"_s.arg(k));
+    app.SourceFiles.append(QString());
+    app.FileCount = count;
+    window.Namep()->setEnabled(true);
+    window.ButtStart()->setEnabled(true);
+    window.Namet()->setText(u"Book7"_s);
+    window.Numet()->setText(count >= 10000 ? u"5"_s : u"4"_s);
+}
+
+int ShowOrder(const QString& out, int count, bool timing)
+{
+    QTemporaryDir dir;
+    AppState& app = TheAppState();
+    app.AppDir = dir.path() + u'/';
+    app.IniPath = app.AppDir + u"Tallyfold.ini"_s;
+    SetSettingsFile(app.IniPath);
+    WriteFirstRunDefaults(QDir::homePath() + u'/');
+    frmMain window(app);
+    window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
+    window.show();
+    OpenBook(window, app, count);
+    window.Namet()->setFocus();
+
+    QElapsedTimer clock;
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&] {
+        QWidget* viewer = VisibleWindow(u"Порядок файлов"_s);
+        if (!viewer)
+            return;
+        poll->stop();
+        if (timing) {
+            std::printf("F2 to the order of %d files on the screen: %.3f s\n", count,
+                        double(clock.nsecsElapsed()) / 1e9);
+            viewer->close();
+        } else {
+            QTimer::singleShot(300, viewer, [viewer, out] {
+                Save(viewer, out);
+                viewer->close();
+            });
+        }
+    });
+    QTimer::singleShot(300, &window, [&] {
+        poll->start(1);
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(window.Namet(), &press); // returns when the viewer closed
+        QApplication::quit();
+    });
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,6 +201,10 @@ int main(int argc, char** argv)
     }
     if (what.startsWith(u"main-"_s))
         return ShowMain(what, out);
+    if (what == u"order"_s)
+        return ShowOrder(out, 12, false);
+    if (what == u"order-timing"_s)
+        return ShowOrder({}, args.value(2, u"10000"_s).toInt(), true);
 
     const auto saveAndClose = [out](QWidget* window) {
         Save(window, out);
