@@ -384,18 +384,8 @@ private slots:
         QVERIFY(timedOut);
     }
 
-    void orderAppliesStartsVerdictsFirst_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("digits");
-        QTest::addColumn<QString>("message"); // empty: none
-        QTest::addColumn<QString>("focus");
-        QTest::newRow("forbidden character")
-            << u"Bo:ok1"_s << u"4"_s
-            << u"Недопустимое имя книги!\nСимвол \":\" не может присутствовать в имени папки!"_s
-            << u"Namet"_s;
-        QTest::newRow("digit count 9") << u"Book1"_s << u"9"_s << QString() << u"Numet"_s;
-    }
+    // Every verdict of Start, with its message and focus move.
+    void orderAppliesStartsVerdictsFirst_data() { startVerdicts_data(); }
 
     void orderAppliesStartsVerdictsFirst()
     {

@@ -19,18 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what" >&2
-    fi
-}
+. "$(dirname "$0")/../lib/checks.sh"
 
 dpkg -i "$deb" >/dev/null || { echo "FAIL: dpkg -i $deb"; echo "0 passed, 1 failed"; exit 1; }
 installed=1
@@ -111,5 +100,4 @@ man_pages_render() {
 }
 check "the manual pages render without warnings" man_pages_render
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+summary

@@ -34,18 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what" >&2
-    fi
-}
+. "$(dirname "$0")/../lib/checks.sh"
 
 # FUSE steps get a bound: fusefat has been seen to spin when driven hard.
 bounded() {
@@ -269,5 +258,4 @@ if command -v mkfs.ext4 >/dev/null && command -v setpriv >/dev/null; then
     fi
 fi
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+summary

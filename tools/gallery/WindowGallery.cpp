@@ -88,14 +88,21 @@ void Save(QWidget* window, const QString& out)
         .save(out);
 }
 
-int ShowMain(const QString& state, const QString& out)
+// The program's state with its settings file in dir, as after a first run.
+AppState& ScratchState(const QTemporaryDir& dir)
 {
-    QTemporaryDir dir;
     AppState& app = TheAppState();
     app.AppDir = dir.path() + u'/';
     app.IniPath = app.AppDir + u"Tallyfold.ini"_s;
     SetSettingsFile(app.IniPath);
     WriteFirstRunDefaults(QDir::homePath() + u'/');
+    return app;
+}
+
+int ShowMain(const QString& state, const QString& out)
+{
+    QTemporaryDir dir;
+    AppState& app = ScratchState(dir);
     frmMain window(app);
     window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
     window.show();
@@ -139,11 +146,7 @@ void OpenBook(frmMain& window, AppState& app, int count)
 int ShowOrder(const QString& out, int count, bool timing)
 {
     QTemporaryDir dir;
-    AppState& app = TheAppState();
-    app.AppDir = dir.path() + u'/';
-    app.IniPath = app.AppDir + u"Tallyfold.ini"_s;
-    SetSettingsFile(app.IniPath);
-    WriteFirstRunDefaults(QDir::homePath() + u'/');
+    AppState& app = ScratchState(dir);
     frmMain window(app);
     window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
     window.show();

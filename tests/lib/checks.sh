@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Counted checks for the shell tests: check WHAT COMMAND… runs the command,
+# counts it as passed or failed (naming WHAT), and summary prints the closing
+# line and fails when any check did.
+passed=0
+failed=0
+
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what" >&2
+    fi
+}
+
+summary() {
+    echo "$passed passed, $failed failed"
+    ((failed == 0))
+}
