@@ -361,8 +361,10 @@ void frmMain::Help()
 
 void frmMain::ShowOrder()
 {
-    // Only an opened folder with files has an order; a run shows its own.
-    if (running_ || state_.FileCount <= 0 || state_.SourceFiles.value(0).isEmpty())
+    // Only an opened folder with files has an order, and only until a run
+    // used it (the settings panel is enabled from Open to the next Start).
+    if (running_ || !Namep_->isEnabled() || state_.FileCount <= 0 ||
+        state_.SourceFiles.value(0).isEmpty())
         return;
     if (!PassesStartVerdicts())
         return;

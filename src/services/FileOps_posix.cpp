@@ -356,6 +356,15 @@ bool Unchanged(const FileStatus& before, const FileStatus& after)
            SameTime(after.st_ctim, before.st_ctim);
 }
 
+// syncfs on FUSE reaches the server only when it implements it, and is a
+// silent no-op otherwise (exfat-fuse, fusefat): there each file is fsynced.
+bool SyncfsWritesData(int fd)
+{
+    constexpr long kFuseMagic = 0x65735546;
+    const long type = posix::FilesystemType(fd);
+    return type != -1 && type != kFuseMagic;
+}
+
 // A batch that costs one fsync-family call a filesystem and a folder, not
 // two a file: on a memory card each of those calls takes milliseconds.
 constexpr std::size_t kBatchFiles = 100;
@@ -447,7 +456,7 @@ void FileMover::Finish()
         FileStatus copy{};
         bool done = posix::Fstat(move.file->fd(), &copy) == 0 &&
                     std::find(synced.begin(), synced.end(), copy.st_dev) != synced.end();
-        if (!done && posix::Syncfs(move.file->fd()) == 0) {
+        if (!done && SyncfsWritesData(move.file->fd()) && posix::Syncfs(move.file->fd()) == 0) {
             synced.push_back(copy.st_dev);
             done = true;
         }

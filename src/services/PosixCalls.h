@@ -26,6 +26,7 @@ enum class Call
     Futimens,
     Fsync,
     Syncfs,
+    Fstatfs,
     Close,
     Rename,
     Renameat2,
@@ -62,6 +63,8 @@ int Futimens(int fd, const struct timespec times[2]);
 int Fsync(int fd);
 // Writes out everything of the filesystem that holds fd.
 int Syncfs(int fd);
+// The type of the filesystem that holds fd (f_type), -1 on failure.
+long FilesystemType(int fd);
 int Close(int fd);
 int Rename(const char* from, const char* to);
 int RenameNoReplace(const char* from, const char* to);

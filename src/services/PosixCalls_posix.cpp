@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace tallyfold::posix {
@@ -136,6 +137,16 @@ int Fsync(int fd)
 int Syncfs(int fd)
 {
     return Injected(Call::Syncfs) ? -1 : ::syncfs(fd);
+}
+
+long FilesystemType(int fd)
+{
+    struct statfs info
+    {
+    };
+    if (Injected(Call::Fstatfs) || ::fstatfs(fd, &info) != 0)
+        return -1;
+    return long(info.f_type);
 }
 
 int Close(int fd)

@@ -126,6 +126,16 @@ check "move onto exFAT: exit 0" test $? = 0
 check "move onto exFAT: the data" same_as_sources "$card/Book8" "$work/src8.orig" 5
 check "move onto exFAT: the source folder is gone" test ! -e "$work/src8"
 
+# syncfs is a no-op on a FUSE server that lacks it: each file gets fsync.
+if command -v strace >/dev/null; then
+    make_source "$work/srcS" 3
+    strace -f -c -o "$work/syncs" -e trace=fsync,syncfs \
+        "$bin/tallyfold-cli" --result "$card/" --name BookS --move "$work/srcS" >/dev/null
+    fsyncs=$(awk '$NF == "fsync" {print $4}' "$work/syncs")
+    check "a move onto exFAT fsyncs every file" test "${fsyncs:-0}" -ge 3
+    check "a move onto exFAT does not trust syncfs" test -z "$(awk '$NF == "syncfs"' "$work/syncs")"
+fi
+
 make_source "$card/src9" 4
 rm -rf "$card/src9.orig"
 cp -r "$card/src9" "$work/src9.orig"
