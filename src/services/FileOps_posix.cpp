@@ -623,8 +623,14 @@ FolderListing ListRegularFiles(const QString& folder)
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
-        FileStatus info{};
-        if (::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+        // The entry's type comes with it on most filesystems; only a link
+        // (or a filesystem that does not say) needs a stat to see its target.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            FileStatus info{};
+            regular = ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular)
             listing.names.append(FileNameFromBytes(QByteArray(entry->d_name)));
         errno = 0;
     }

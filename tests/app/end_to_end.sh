@@ -283,10 +283,22 @@ SH
     unshare -m bash "$work/in-namespace.sh" &
     pid=$!
     wait_for_window "$main" >/dev/null
-    local start end
-    start=$(date +%s%N)
-    press_until "$main" space "^Открыть папку с mp3-файлами\.$"
-    end=$(date +%s%N)
+    # Timed from the press the window took: a press lost while the window
+    # settles brings nothing up, and is tried again.
+    local start end id picker="^Открыть папку с mp3-файлами\.$"
+    for _ in $(seq 5); do
+        id=$(wait_for_window "$main")
+        focus_window "$id"
+        start=$(date +%s%N)
+        xdotool key --clearmodifiers space
+        end=
+        for _ in $(seq 100); do
+            xdotool search --onlyvisible --name "$picker" >/dev/null 2>&1 && end=$(date +%s%N) && break
+            sleep 0.02
+        done
+        [[ -n "$end" ]] && break
+    done
+    [[ -n "$end" ]] || fail "the picker did not open beside a stalled volume"
     keys_to "^Открыть папку с mp3-файлами\.$" Escape
     wait_until_gone "^Открыть папку с mp3-файлами\.$"
     (((end - start) / 1000000 < 2000)) || fail "a stalled volume held the picker $(((end - start) / 1000000)) ms"
