@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -88,6 +89,37 @@ private:
     }
 
     QString Ini() const { return QString::fromUtf8(ReadBytes(state_.IniPath)); }
+
+    // A row of startVerdicts_data, checked after press (Start or F2): its
+    // message (or none) and focus, and neither a run nor the order viewer.
+    void CheckVerdict(const std::function<void()>& press)
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, digits);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        MakeSources(u"src"_s, 3);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(name);
+        window_->Numet()->setText(digits);
+        window_->ButtOpen()->setFocus();
+        SeenMessage seen;
+        Expect(u"Ошибка!"_s, &seen, 1, message.isEmpty() ? 300 : 20000);
+        bool noViewer = false;
+        When(
+            u"Порядок файлов"_s, AlwaysReady, [](QWidget* viewer) { viewer->close(); }, &noViewer,
+            300);
+        press();
+        QTest::qWait(400);
+        QVERIFY(noViewer);
+        if (message.isEmpty())
+            QVERIFY(seen.timedOut);
+        else
+            QCOMPARE(seen.text, message);
+        QTRY_COMPARE(window_->focusWidget()->objectName(), focus);
+        QCOMPARE(Entries(root_ + u"res"_s), QStringList());
+        QCOMPARE(window_->BookCounter(), std::int16_t(1));
+    }
 
 private slots:
     void init()
@@ -159,27 +191,7 @@ private slots:
 
     void startVerdicts()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, digits);
-        QFETCH(QString, message);
-        QFETCH(QString, focus);
-        MakeSources(u"src"_s, 3);
-        OpenedBook(u"src"_s);
-        window_->Namet()->setText(name);
-        window_->Numet()->setText(digits);
-        window_->ButtOpen()->setFocus();
-        SeenMessage seen;
-        Expect(u"Ошибка!"_s, &seen, 1, message.isEmpty() ? 300 : 20000);
-        window_->Start();
-        if (message.isEmpty()) {
-            QTest::qWait(400);
-            QVERIFY(seen.timedOut);
-        } else {
-            QCOMPARE(seen.text, message);
-        }
-        QTRY_COMPARE(window_->focusWidget()->objectName(), focus);
-        QCOMPARE(Entries(root_ + u"res"_s), QStringList());
-        QCOMPARE(window_->BookCounter(), std::int16_t(1));
+        CheckVerdict([this] { window_->Start(); });
     }
 
     void playlistInsideTakesAnyName()
@@ -389,26 +401,7 @@ private slots:
 
     void orderAppliesStartsVerdictsFirst()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, digits);
-        QFETCH(QString, message);
-        QFETCH(QString, focus);
-        MakeSources(u"src"_s, 3);
-        OpenedBook(u"src"_s);
-        window_->Namet()->setText(name);
-        window_->Numet()->setText(digits);
-        window_->ButtOpen()->setFocus();
-        SeenMessage seen;
-        Expect(u"Ошибка!"_s, &seen, 1, message.isEmpty() ? 300 : 20000);
-        bool noViewer = false;
-        When(
-            u"Порядок файлов"_s, AlwaysReady, [](QWidget* viewer) { viewer->close(); }, &noViewer,
-            500);
-        QTest::keyClick(window_.get(), Qt::Key_F2);
-        QTest::qWait(600);
-        QVERIFY(noViewer);
-        QCOMPARE(seen.text, message);
-        QTRY_COMPARE(window_->focusWidget()->objectName(), focus);
+        CheckVerdict([this] { QTest::keyClick(window_.get(), Qt::Key_F2); });
     }
 
     void orderShowsThePlanAndChangesNothing()
