@@ -511,7 +511,16 @@ void FileMover::Finish()
             continue;
         }
         FileStatus after{};
-        if (posix::Stat(move.source.constData(), &after) != 0 || !Unchanged(move.before, after)) {
+        if (posix::Stat(move.source.constData(), &after) != 0) {
+            // Deleted meanwhile: our copy is all that is left of it, so it stays.
+            if (errno == ENOENT) {
+                finished_(move.index, {});
+                continue;
+            }
+            withdraw(LastError());
+            continue;
+        }
+        if (!Unchanged(move.before, after)) {
             // A source written to while we copied keeps its new data; our copy goes.
             withdraw(EBUSY);
             continue;

@@ -319,14 +319,18 @@ private slots:
 
     void crossMoveKeepsASourceThatChanged_data()
     {
-        QTest::addColumn<bool>("swapped");
-        QTest::newRow("edited in place, time put back") << false;
-        QTest::newRow("look-alike swapped in") << true;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("error");
+        QTest::newRow("edited in place, time put back") << u"edit"_s << EBUSY;
+        QTest::newRow("look-alike swapped in") << u"swap"_s << EBUSY;
+        // The copy is then all that is left of the file: it stays.
+        QTest::newRow("deleted meanwhile") << u"delete"_s << 0;
     }
 
     void crossMoveKeepsASourceThatChanged()
     {
-        QFETCH(bool, swapped);
+        QFETCH(QString, change);
+        QFETCH(int, error);
         ScratchMount other("8m");
         TALLYFOLD_REQUIRE_MOUNT(other);
         const QString source = root_ + u"a.mp3"_s;
@@ -335,14 +339,20 @@ private slots:
         FileMover mover([&](int, OpResult result) { outcome = result; });
         mover.Move(0, source, other.path() + u"0001.gkf"_s);
         QCOMPARE(outcome.error, -1); // copied, waiting for its batch
-        if (swapped)
+        if (change == u"swap"_s)
             SwapInLookAlike(source, Pattern(2, 4096));
-        else
+        else if (change == u"edit"_s)
             EditInPlaceKeepingTimes(source, Pattern(2, 4096));
+        else
+            QFile::remove(source);
         mover.Finish();
-        QCOMPARE(outcome.error, EBUSY);
-        QCOMPARE(ReadBytes(source), Pattern(2, 4096));
-        QCOMPARE(Entries(other.path()), QStringList());
+        QCOMPARE(outcome.error, error);
+        if (error == 0) {
+            QCOMPARE(ReadBytes(other.path() + u"0001.gkf"_s), Pattern(1, 4096));
+        } else {
+            QCOMPARE(ReadBytes(source), Pattern(2, 4096));
+            QCOMPARE(Entries(other.path()), QStringList());
+        }
     }
 
     void moveOfALinkMovesItsData()
