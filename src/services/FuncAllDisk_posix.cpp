@@ -4,7 +4,6 @@
 #include "services/PosixCalls.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
