@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 namespace tallyfold::test {
 
@@ -39,10 +40,9 @@ inline void WriteRawNamed(const QString& folder, const QByteArray& name, const Q
 {
     const std::filesystem::path path =
         std::filesystem::path(QFile::encodeName(folder).toStdString()) / name.toStdString();
-    FILE* stream = std::fopen(path.c_str(), "wb");
-    QVERIFY(stream != nullptr);
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fclose(stream);
+    std::ofstream stream(path, std::ios::binary);
+    QVERIFY(stream.is_open());
+    stream.write(bytes.constData(), std::streamsize(bytes.size()));
 }
 
 // Removes a tree whatever its names' bytes; QDir loses names that are not UTF-8.

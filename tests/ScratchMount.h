@@ -1,45 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A small tmpfs of its own for a test: a full disk or a second filesystem.
+// A small filesystem of its own for a test: full disks and other volumes.
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <sys/mount.h>
 
 namespace tallyfold::test {
 
 class ScratchMount
 {
 public:
-    // Mounts a tmpfs of the given size; mounted() tells whether that was
-    // allowed (it needs root).
-    explicit ScratchMount(const QByteArray& size)
-    {
-        const QByteArray options = "size=" + size + ",mode=0777";
-        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
-                           options.constData()) == 0;
-    }
-    ~ScratchMount()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
+    // A tmpfs of the given size ("4k", "64m"): mounted for the test here
+    // (which needs root); on Windows the drive letter that
+    // scripts/test-windows.sh maps to one, named by TALLYFOLD_TEST_DRIVE_<SIZE>
+    // ("TALLYFOLD_TEST_DRIVE_4K"), emptied for the test. mounted() tells
+    // whether there is one.
+    explicit ScratchMount(const QByteArray& size);
+    ~ScratchMount();
     ScratchMount(const ScratchMount&) = delete;
     ScratchMount& operator=(const ScratchMount&) = delete;
 
     bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path() + u'/'; }
+    // With its trailing separator.
+    QString path() const { return path_; }
 
 private:
     QTemporaryDir dir_;
+    QString path_;
     bool mounted_ = false;
 };
 
 } // namespace tallyfold::test
 
-// Skips the test when no tmpfs can be mounted here.
+// Skips the test when there is no scratch filesystem.
 #define TALLYFOLD_REQUIRE_MOUNT(mount)                                                             \
     if (!(mount).mounted())                                                                        \
-        QSKIP("mounting a tmpfs was refused (needs root)");
+        QSKIP("no scratch filesystem here: mounting a tmpfs needs root, and on Windows "           \
+              "scripts/test-windows.sh maps one to a drive letter");

@@ -23,7 +23,7 @@ ParseOutcome Refuse(const QString& message)
 
 QString AbsoluteFolder(const QString& path)
 {
-    return WithTrailingSeparator(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return WithTrailingSeparator(AbsolutePath(path));
 }
 
 } // namespace

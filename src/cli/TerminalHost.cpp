@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/TerminalHost.h"
 
+#include "cli/Terminal.h"
+
 #include <QStringList>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -13,17 +14,11 @@ namespace {
 constexpr int kBarColumns = 30;
 constexpr int kBarPixels = 500;
 
-void Print(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
 } // namespace
 
 void PrintOutput(const QString& text)
 {
-    Print(stdout, text + u'\n');
+    WriteText(stdout, text + u'\n');
 }
 
 void PrintError(const QString& text)
@@ -33,11 +28,11 @@ void PrintError(const QString& text)
     QString out;
     for (const QString& line : lines.split(u'\n'))
         out += u"tallyfold-cli: "_s + line + u'\n';
-    Print(stderr, out);
+    WriteText(stderr, out);
 }
 
 TerminalHost::TerminalHost(int fileCount)
-    : interactive_(::isatty(STDERR_FILENO) == 1), fileCount_(fileCount)
+    : interactive_(ErrorsGoToTerminal()), fileCount_(fileCount)
 {}
 
 void TerminalHost::setProiWidth(int pixels)
@@ -51,7 +46,7 @@ void TerminalHost::setProlCaption(const QString& caption)
     if (!interactive_)
         return;
     EndProgressLine();
-    Print(stderr, caption + u'\n');
+    WriteText(stderr, caption + u'\n');
 }
 
 void TerminalHost::setProtText(const QString& text)
@@ -72,16 +67,16 @@ void TerminalHost::Redraw()
         return;
     const int filled = barPixels_ * kBarColumns / kBarPixels;
     const QString bar = QString(filled, u'#') + QString(kBarColumns - filled, u' ');
-    Print(stderr, u"\r["_s + bar + u"] "_s + percent_.rightJustified(4) + u' ' +
-                      QString::number(number_) + u'/' + QString::number(fileCount_) + u' ' +
-                      target_ + u"\x1b[K"_s);
+    WriteText(stderr, u"\r["_s + bar + u"] "_s + percent_.rightJustified(4) + u' ' +
+                          QString::number(number_) + u'/' + QString::number(fileCount_) + u' ' +
+                          target_ + u"\x1b[K"_s);
     lineOpen_ = true;
 }
 
 void TerminalHost::EndProgressLine()
 {
     if (lineOpen_)
-        Print(stderr, u"\n"_s);
+        WriteText(stderr, u"\n"_s);
     lineOpen_ = false;
 }
 

@@ -9,7 +9,7 @@ namespace tallyfold {
 
 QString AppFolder()
 {
-    QString folder = QCoreApplication::applicationDirPath();
+    QString folder = ProgramPath(QCoreApplication::applicationDirPath());
     if (!folder.endsWith(kPathSeparator))
         folder += kPathSeparator;
     return folder;

@@ -14,7 +14,9 @@ QString FailureReason(int error)
     case EPERM:
         return u"нет доступа"_s;
     case ENOSPC:
+#ifdef EDQUOT // Windows has no quotas of this kind; its quota error arrives as ENOSPC
     case EDQUOT:
+#endif
         return u"нет места на диске"_s;
     case EEXIST:
         return u"файл уже существует"_s;

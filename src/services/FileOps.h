@@ -95,6 +95,13 @@ std::optional<std::int64_t> FileLength(const QString& path);
 // data; a bind mount of the same filesystem is another mount).
 bool OnSameFilesystem(const QString& a, const QString& b);
 
+// Removes one file (a link itself, not what it leads to).
+OpResult RemoveFile(const QString& path);
+
+// Only our own temporary files carry this prefix; the dot keeps them out of
+// listings on systems where a dot name is hidden.
+inline constexpr char kTemporaryPrefix[] = ".tallyfold-tmp-";
+
 // Removes the temporary files that a killed copy or move left in folder.
 void RemoveStaleTemporaries(const QString& folder);
 

@@ -4,7 +4,6 @@
 #include "services/PosixCalls.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -20,10 +19,6 @@ using namespace Qt::StringLiterals;
 namespace tallyfold {
 
 namespace {
-
-// Only our own temporary files carry this prefix; the dot keeps them out of
-// listings.
-constexpr char kTemporaryPrefix[] = ".tallyfold-tmp-";
 
 constexpr size_t kRangeChunk = size_t(64) << 20;     // well below the 1 GiB kernel cap
 constexpr size_t kBufferSize = size_t(1) << 20;      // read/write fallback
@@ -649,20 +644,11 @@ FolderListing ListRegularFiles(const QString& folder)
     return listing;
 }
 
-bool IsTemporaryName(const QString& name)
+OpResult RemoveFile(const QString& path)
 {
-    return name.startsWith(QLatin1StringView(kTemporaryPrefix));
-}
-
-void RemoveStaleTemporaries(const QString& folder)
-{
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QLatin1StringView(kTemporaryPrefix) + u'*'}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        if (IsTemporaryName(name))
-            posix::Unlink(Native(dir.filePath(name)).constData());
-    }
+    if (posix::Unlink(Native(path).constData()) != 0)
+        return {LastError()};
+    return {};
 }
 
 } // namespace tallyfold

@@ -12,7 +12,11 @@ namespace tallyfold {
 // existing parent); nullopt when it cannot be determined.
 std::optional<std::uint64_t> FreeDiskBytes(const QString& folder);
 
-// The root of the volume that holds path, for messages ("/", "/media/usb").
+// The folder itself when it exists, else its nearest existing parent: a
+// folder that will be made later is measured on the volume it will be on.
+QString NearestExistingFolder(const QString& folder);
+
+// The root of the volume that holds path, for messages ("/", "/media/usb", "E:\\").
 QString VolumeRoot(const QString& path);
 
 } // namespace tallyfold

@@ -3,31 +3,16 @@
 #include "services/FuncAllDisk.h"
 #include "services/PosixCalls.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace tallyfold {
-
-namespace {
-
-// A folder that will be made later is measured on the filesystem it will be on.
-QString NearestExisting(const QString& path)
-{
-    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo::exists(current) && current != u'/' && !current.isEmpty())
-        current = QFileInfo(current).absolutePath();
-    return current;
-}
-
-} // namespace
 
 std::optional<std::uint64_t> FreeDiskBytes(const QString& folder)
 {
     struct statvfs info
     {
     };
-    if (posix::Statvfs(FileNameToBytes(NearestExisting(folder)).constData(), &info) != 0)
+    if (posix::Statvfs(FileNameToBytes(NearestExistingFolder(folder)).constData(), &info) != 0)
         return std::nullopt;
     // A filesystem that reports no size at all (some FUSE ones) tells nothing
     // of its room either.
@@ -38,8 +23,8 @@ std::optional<std::uint64_t> FreeDiskBytes(const QString& folder)
 
 QString VolumeRoot(const QString& path)
 {
-    const QStorageInfo volume(NearestExisting(path));
-    return volume.isValid() ? volume.rootPath() : NearestExisting(path);
+    const QStorageInfo volume(NearestExistingFolder(path));
+    return volume.isValid() ? volume.rootPath() : NearestExistingFolder(path);
 }
 
 } // namespace tallyfold

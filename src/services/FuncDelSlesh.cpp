@@ -11,6 +11,8 @@ QString ParentFolder(const QString& path)
 {
     if (path.isEmpty())
         return {};
+    if (IsNetworkPath(path))
+        return path;
     const QStringList pieces = path.split(kPathSeparator);
     QString parent;
     for (qsizetype i = 0; i + 2 < pieces.size(); ++i)

@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/IniEditor.h"
 
-#include "Version.h"
 #include "services/PathForm.h"
 #include "services/ProfileFile.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -56,21 +51,6 @@ void WriteFirstRunDefaults(const QString& folder)
     SaveSetting(general, u"orig"_s, u"0"_s);
     SaveSetting(general, u"play"_s, u"0"_s);
     SaveSetting(general, u"prior"_s, u"0"_s);
-}
-
-QString ResolveIniPath(const QString& appDir)
-{
-    const QString fileName = QStringLiteral(TALLYFOLD_PRODUCT ".ini");
-    const QString beside = appDir + fileName;
-    const QString buildTree =
-        QFileInfo(QStringLiteral(TALLYFOLD_BUILD_BIN_DIR)).canonicalFilePath();
-    if (QFileInfo::exists(beside) ||
-        (!buildTree.isEmpty() && QFileInfo(appDir).canonicalFilePath() == buildTree))
-        return beside;
-    // An installed program's folder is shared by every user, and root's
-    // settings there would be everyone's.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-           QStringLiteral(TALLYFOLD_PRODUCT) + u'/' + fileName;
 }
 
 void SetSettingsFile(const QString& iniPath)

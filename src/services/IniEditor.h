@@ -30,7 +30,8 @@ void WriteFirstRunDefaults(const QString& folder);
 // Where the settings file lives: appDir + "Tallyfold.ini" for a portable copy
 // (the file is there already, or appDir is the build tree's program folder),
 // else $XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini (~/.config/… when unset),
-// for root too.
+// for root too. On Windows appDir + "Tallyfold.ini" wherever the program may
+// write it, else %APPDATA%\Tallyfold\Tallyfold.ini.
 QString ResolveIniPath(const QString& appDir);
 
 // The settings file SaveSetting writes to; set once at start-up.

@@ -14,7 +14,7 @@ bool FolderExists(const QString& path)
     if (path.endsWith(kPathSeparator))
         return QFileInfo(path).isDir();
     const QFileInfo entry(path);
-    return entry.exists() && !entry.fileName().startsWith(u'.');
+    return entry.exists() && !entry.isHidden(); // a dot name here, the hidden flag on Windows
 }
 
 } // namespace tallyfold

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/PathForm.h"
 
-namespace tallyfold {
+#include <QDir>
+#include <QFileInfo>
 
-bool IsRootedPath(const QString& path)
-{
-    return path.startsWith(kPathSeparator);
-}
+namespace tallyfold {
 
 QString JoinPath(const QString& folder, const QString& name)
 {
@@ -19,6 +17,16 @@ QString WithTrailingSeparator(const QString& folder)
     while (end > 0 && folder.at(end - 1) == kPathSeparator)
         --end;
     return folder.left(end) + kPathSeparator;
+}
+
+QString ProgramPath(const QString& qtPath)
+{
+    return QDir::toNativeSeparators(qtPath);
+}
+
+QString AbsolutePath(const QString& path)
+{
+    return ProgramPath(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
 } // namespace tallyfold

@@ -15,8 +15,9 @@ namespace tallyfold {
 // 1 when nothing matched. Throws FileError when the folder cannot be read; files is then unchanged.
 void ListFiles(const QString& folder, QStringList& files, const QString& pattern);
 
-// The natural order used for listings: digit runs by value, letters
-// case-insensitively, ties by the raw name.
+// The natural order used for listings, as the system's file manager shows
+// names: digit runs by value, letters case-insensitively, ties by the raw
+// name.
 void SortNaturally(QStringList& names);
 
 } // namespace tallyfold

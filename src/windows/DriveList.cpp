@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/DriveList.h"
 
+#include "services/PathForm.h"
+
 #include <QSet>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +36,39 @@ QByteArray Unescape(const QByteArray& field)
     return out;
 }
 
+// What the questions of one listing share; a late answer writes into this
+// and is dropped with it.
+struct Answers
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::vector<std::optional<QString>> values;
+    int pending = 0;
+};
+
 } // namespace
+
+std::vector<std::optional<QString>> AskEachWithin(const QStringList& roots,
+                                                  const VolumeQuestion& ask)
+{
+    auto answers = std::make_shared<Answers>();
+    answers->values.resize(size_t(roots.size()));
+    answers->pending = int(roots.size());
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        std::thread([answers, i, ask, root = roots[i]] {
+            std::optional<QString> value = ask(root);
+            const std::lock_guard lock(answers->mutex);
+            answers->values[size_t(i)] = std::move(value);
+            --answers->pending;
+            answers->answered.notify_all();
+        }).detach();
+    }
+    std::unique_lock lock(answers->mutex);
+    answers->answered.wait_for(lock, std::chrono::milliseconds(kReadyTimeoutMs),
+                               [&] { return answers->pending == 0; });
+    // Answers that come later must not reach the caller's copy.
+    return answers->values;
+}
 
 std::optional<MountEntry> ParseMountInfoLine(const QByteArray& line)
 {
@@ -60,12 +99,18 @@ bool IsPseudoFilesystem(const MountEntry& mount)
     return false;
 }
 
+QString DriveCaption(const QString& root, const QString& label)
+{
+    return label.isEmpty() ? root : root + u"  ["_s + label + u']';
+}
+
 int DriveOf(const QList<Drive>& drives, const QString& path)
 {
     int best = -1;
     for (int i = 0; i < drives.size(); ++i) {
         const QString& root = drives[i].root;
-        const bool holds = root == u"/"_s || path == root || path.startsWith(root + u'/');
+        const QString prefix = root.endsWith(kPathSeparator) ? root : root + kPathSeparator;
+        const bool holds = path == root || path.startsWith(prefix);
         if (holds && (best < 0 || root.size() > drives[best].root.size()))
             best = i;
     }

@@ -11,7 +11,7 @@ namespace tallyfold {
 
 QString FolderList::OwnForm(const QString& folder)
 {
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return AbsolutePath(folder);
 }
 
 bool FolderList::PointTo(const QString& folder)

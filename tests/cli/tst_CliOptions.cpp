@@ -2,6 +2,7 @@
 // The command line: what it accepts and what it refuses, and why.
 #include "TestMain.h"
 #include "cli/CliOptions.h"
+#include "services/PathForm.h"
 
 #include <QTemporaryDir>
 
@@ -28,8 +29,10 @@ private slots:
         QVERIFY(parsed.options);
         QCOMPARE(parsed.options->digits, u"4"_s);
         QCOMPARE(parsed.options->extension, u"gkf"_s);
-        QCOMPARE(parsed.options->sourceDir, dir_.path() + u'/');
-        QCOMPARE(parsed.options->resultDir, dir_.path() + u'/');
+        QCOMPARE(parsed.options->sourceDir,
+                 tallyfold::WithTrailingSeparator(tallyfold::ProgramPath(dir_.path())));
+        QCOMPARE(parsed.options->resultDir,
+                 tallyfold::WithTrailingSeparator(tallyfold::ProgramPath(dir_.path())));
         QVERIFY(parsed.options->move);
         QVERIFY(parsed.options->playlistInside);
         QVERIFY(!parsed.options->highPriority);

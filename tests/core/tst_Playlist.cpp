@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
+#include "services/PathForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ private:
     void Plan(int files, const QString& book, int inside)
     {
         state_ = AppState();
-        state_.ResultDir = dir_.path() + u'/';
+        state_.ResultDir = WithTrailingSeparator(ProgramPath(dir_.path()));
         state_.FileCount = files;
         state_.Options.PlayInside = std::int16_t(inside);
         PlanTargets(state_, u"4"_s, u"gkf"_s);
@@ -62,9 +63,10 @@ private slots:
         QFETCH(QString, relativePath);
         QFETCH(QByteArray, bytes);
         Plan(files, book, inside);
-        QCOMPARE(PlaylistPath(state_, book), state_.ResultDir + relativePath);
+        const QString path = ProgramPath(state_.ResultDir + relativePath);
+        QCOMPARE(PlaylistPath(state_, book), path);
         QVERIFY(WritePlaylist(state_, book, state_.TargetNames).ok());
-        QCOMPARE(ReadBytes(state_.ResultDir + relativePath), bytes);
+        QCOMPARE(ReadBytes(path), bytes);
     }
 
     void listsOnlyTheFilesGivenAndReplacesAnEarlierOne()
@@ -98,8 +100,8 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::newRow("folder in the way") << u"Book9"_s << 0 << EISDIR;
         QTest::newRow("no book folder") << u"NoFolder"_s << 1 << ENOENT;
-        // Cyrillic takes two bytes a letter: the playlist's name passes 255.
-        QTest::newRow("name too long") << QString(130, u'Ж') << 0 << ENAMETOOLONG;
+        // Past 255 bytes (Linux) and 255 characters (Windows) alike.
+        QTest::newRow("name too long") << QString(260, u'Ж') << 0 << ENAMETOOLONG;
     }
 
     void failuresSayWhy()

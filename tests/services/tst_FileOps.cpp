@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/mount.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,50 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What the Windows programs need beside them to start on a machine with
+# nothing else installed: Qt's DLLs and plugins and the MinGW run time. They
+# are copied into the build tree's program folder (so that tests and wine run
+# the programs as shipped) and installed into the portable zip.
+set(qt ${TALLYFOLD_QT_MINGW})
+set(tallyfold_runtime_dlls ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll)
+foreach(name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(path ${path} REALPATH)
+    if(NOT EXISTS ${path})
+        message(FATAL_ERROR "The MinGW run time ${name} is missing")
+    endif()
+    list(APPEND tallyfold_runtime_dlls ${path})
+endforeach()
+set(tallyfold_runtime_plugins platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+# Qt's own texts in Russian (Debian's qt6-translations-l10n), found through
+# qt.conf beside the programs.
+find_file(tallyfold_qtbase_ru qtbase_ru.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# Only the tests: Qt Test, and the platform that needs no display.
+set(tallyfold_test_dlls ${qt}/bin/Qt6Test.dll)
+set(tallyfold_test_plugins platforms/qoffscreen.dll)
+
+set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set(commands)
+foreach(dll ${tallyfold_runtime_dlls} ${tallyfold_test_dlls})
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${bin}/)
+endforeach()
+foreach(plugin ${tallyfold_runtime_plugins} ${tallyfold_test_plugins})
+    get_filename_component(folder ${plugin} DIRECTORY)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/${folder}
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt}/plugins/${plugin} ${bin}/${folder}/)
+endforeach()
+list(APPEND commands
+     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/cmake/windows/qt.conf ${bin}/
+     COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/translations
+     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tallyfold_qtbase_ru} ${bin}/translations/)
+add_custom_target(tallyfold_windows_runtime ALL ${commands} VERBATIM)
+
+install(TARGETS tallyfold tallyfold-cli RUNTIME DESTINATION .)
+install(FILES ${tallyfold_runtime_dlls} DESTINATION .)
+foreach(plugin ${tallyfold_runtime_plugins})
+    get_filename_component(folder ${plugin} DIRECTORY)
+    install(FILES ${qt}/plugins/${plugin} DESTINATION ${folder})
+endforeach()
+install(FILES cmake/windows/qt.conf src/app/ReadMe.txt DESTINATION .)
+install(FILES ${tallyfold_qtbase_ru} DESTINATION translations)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal the command-line program writes to.
+#pragma once
+
+#include <QString>
+#include <cstdio>
+
+namespace tallyfold::cli {
+
+// Whether stderr is an interactive terminal: the progress line is drawn only
+// there (and takes the "\r" and "\x1b[K" it redraws itself with).
+bool ErrorsGoToTerminal();
+
+// Writes text to stdout or stderr in the encoding the reader expects, and
+// flushes it.
+void WriteText(std::FILE* stream, const QString& text);
+
+} // namespace tallyfold::cli

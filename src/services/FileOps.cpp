@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/FileOps.h"
+
+#include "services/PathForm.h"
+
+#include <QDir>
+
+namespace tallyfold {
+
+bool IsTemporaryName(const QString& name)
+{
+    return name.startsWith(QLatin1StringView(kTemporaryPrefix));
+}
+
+void RemoveStaleTemporaries(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList({QLatin1StringView(kTemporaryPrefix) + u'*'},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (IsTemporaryName(name))
+            RemoveFile(JoinPath(folder, name));
+    }
+}
+
+} // namespace tallyfold

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the settings file lives, folder values read back, and a folder that
+// refuses new files: the parts of the settings that depend on the system.
+#include "FileFixtures.h"
+#include "TestMain.h"
+#include "services/AllCorrector.h"
+#include "services/IniEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+using namespace tallyfold::test;
+
+namespace {
+
+const QString kGeneral = u"General"_s;
+
+} // namespace
+
+class SettingsPlaceTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString ini_;
+
+private slots:
+    void init()
+    {
+        ini_ = dir_.filePath(u"Tallyfold.ini"_s);
+        QFile::remove(ini_);
+        SetSettingsFile(ini_);
+    }
+
+    void folderValuesGetTheirSlash_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("edited by hand") << QByteArray("/home/u/res") << u"/home/u/res/"_s;
+        QTest::newRow("as written") << QByteArray("/home/u/res/") << u"/home/u/res/"_s;
+        QTest::newRow("root") << QByteArray("/") << u"/"_s;
+        QTest::newRow("empty stays empty") << QByteArray() << QString();
+        QTest::newRow("no path stays as it is") << QByteArray("0") << u"0"_s;
+    }
+
+    void folderValuesGetTheirSlash()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, folder);
+        WriteBytes(ini_, "[General]\r\nrezult=" + value + "\r\n");
+        QCOMPARE(IniReadFolder(ini_, kGeneral, u"rezult"_s), folder);
+    }
+
+    void writableFileInAFolderThatIsNotIsWrittenInPlace()
+    {
+        WriteFirstRunDefaults(u"/home/u/"_s);
+        // An immutable folder refuses new entries even to root; its files stay writable.
+        const int folder =
+            ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(folder >= 0);
+        int flags = 0;
+        if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0 ||
+            ::ioctl(folder, FS_IOC_SETFLAGS, &(flags = flags | FS_IMMUTABLE_FL)) != 0) {
+            ::close(folder);
+            QSKIP("this filesystem or user cannot make a folder immutable");
+        }
+        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(folder, FS_IOC_SETFLAGS, &flags);
+        ::close(folder);
+        QCOMPARE(IniRead(ini_, kGeneral, u"play"_s), u"1"_s);
+    }
+
+    void settingsLocation_data()
+    {
+        QTest::addColumn<QString>("where"); // the program folder
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("xdgSet");
+        QTest::addColumn<QString>("expected"); // "beside", "xdg" or "home"
+        QTest::newRow("installed, XDG_CONFIG_HOME set")
+            << u"installed"_s << false << true << u"xdg"_s;
+        QTest::newRow("installed, XDG_CONFIG_HOME unset")
+            << u"installed"_s << false << false << u"home"_s;
+        QTest::newRow("portable copy: the file is there")
+            << u"installed"_s << true << true << u"beside"_s;
+        QTest::newRow("read-only folder, the file is there")
+            << u"read-only"_s << true << true << u"beside"_s;
+        QTest::newRow("the build tree") << u"build"_s << false << true << u"beside"_s;
+    }
+
+    // Root gets no exception: the program folders here are writable for it.
+    void settingsLocation()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, fileThere);
+        QFETCH(bool, xdgSet);
+        QFETCH(QString, expected);
+        QTemporaryDir scratch;
+        QString app = scratch.path() + u"/lib/"_s;
+        if (where == u"build"_s)
+            app = AppFolder();
+        QDir().mkpath(app);
+        const QString beside = app + u"Tallyfold.ini"_s;
+        if (fileThere)
+            WriteBytes(beside, "[General]\r\n");
+        if (where == u"read-only"_s)
+            QFile::setPermissions(app, QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(scratch.path() + u"/home"_s));
+        if (xdgSet)
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + u"/xdg"_s));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        const QString resolved = ResolveIniPath(app);
+        qputenv("HOME", savedHome);
+        if (savedXdg.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedXdg);
+        QFile::setPermissions(app, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString path = expected == u"beside"_s ? beside
+                             : expected == u"xdg"_s
+                                 ? scratch.path() + u"/xdg/Tallyfold/Tallyfold.ini"_s
+                                 : scratch.path() + u"/home/.config/Tallyfold/Tallyfold.ini"_s;
+        QCOMPARE(resolved, path);
+    }
+};
+
+TALLYFOLD_TEST(SettingsPlaceTest)
+#include "tst_SettingsPlace_posix.moc"
