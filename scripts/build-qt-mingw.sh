@@ -18,16 +18,8 @@ if [[ -f "$prefix/.complete" ]]; then
     exit 0
 fi
 
-packages=(mingw-w64 g++-mingw-w64-x86-64-posix ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools cmake)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
+bash "$here/scripts/install-deps.sh" windows
 export DEBIAN_FRONTEND=noninteractive
-if ((${#missing[@]})); then
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 # The same suite's source, as Debian ships it.
 if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then

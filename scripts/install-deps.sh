@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need, and
-# nothing when they are all there already.
+# nothing when they are all there already. With "windows": those that
+# cross-building for Windows and testing under wine need.
 set -euo pipefail
 
 packages=(
@@ -25,6 +26,20 @@ packages=(
     dpkg-dev lintian        # the Debian package: its dependencies and its check
     desktop-file-utils appstream  # validating the menu entry and the metainfo
 )
+
+if [[ ${1:-} == windows ]]; then
+    packages=(
+        mingw-w64 g++-mingw-w64-x86-64-posix  # the cross compilers (posix threads, as Qt needs)
+        ninja-build cmake dpkg-dev            # building Qt from Debian's source
+        qt6-base-dev qt6-base-dev-tools       # Qt's host tools (moc, rcc, uic)
+        qt6-translations-l10n                 # Qt's own texts in Russian, for the zip
+        wine wine64                           # running the Windows programs and tests
+        xvfb xauth xdotool imagemagick        # the main window under wine, and its screenshot
+        fonts-dejavu-core                     # the face wine's dialog font maps to
+        zip unzip                             # the portable zip
+        mount util-linux                      # tmpfs drives for wine
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the test configuration (Debug, warnings,
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test; then
+# the Windows build under wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +15,6 @@ ctest --preset test
 # The Debian package, built, installed, used as an ordinary user and removed.
 bash scripts/package.sh
 bash tests/package/installed.sh build/package/tallyfold_*.deb
+
+# The Windows build, cross-built here and run under wine.
+bash scripts/test-windows.sh

@@ -37,7 +37,8 @@ list(APPEND commands
      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/cmake/windows/qt.conf ${bin}/
      COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/translations
      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tallyfold_qtbase_ru} ${bin}/translations/)
-add_custom_target(tallyfold_windows_runtime ALL ${commands} VERBATIM)
+add_custom_target(tallyfold_windows_runtime ALL ${commands}
+                  COMMENT "Qt and the MinGW run time beside the programs" VERBATIM)
 
 install(TARGETS tallyfold tallyfold-cli RUNTIME DESTINATION .)
 install(FILES ${tallyfold_runtime_dlls} DESTINATION .)

@@ -41,77 +41,8 @@ fail() {
     exit 1
 }
 
-# Polls for a window whose caption matches the regular expression; prints its id.
-wait_for_window() {
-    local caption=$1 id
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | head -n 1) || true
-        if [[ -n "$id" ]]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "no window \"$caption\""
-}
-
-wait_until_gone() {
-    local caption=$1
-    for _ in $(seq 300); do
-        xdotool search --onlyvisible --name "$caption" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    fail "window \"$caption\" did not close"
-}
-
-# Gives the window the keyboard and waits until the X server says it has it.
-focus_window() {
-    local id=$1
-    for _ in $(seq 100); do
-        xdotool windowfocus --sync "$id" 2>/dev/null || true
-        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]] && return 0
-        sleep 0.05
-    done
-    fail "window $id did not take the focus"
-}
-
-# Sends keys to the window with that caption.
-keys_to() {
-    local id
-    id=$(wait_for_window "$1")
-    shift
-    focus_window "$id"
-    xdotool key --clearmodifiers "$@"
-}
-
-# Presses key in the window with caption until a window with caption
-# expected comes up: a window that has just appeared may not take keys yet.
-press_until() {
-    local caption=$1 key=$2 expected=$3 id
-    for _ in $(seq 10); do
-        id=$(wait_for_window "$caption")
-        focus_window "$id"
-        xdotool key --clearmodifiers "$key"
-        for _ in $(seq 40); do
-            xdotool search --onlyvisible --name "$expected" >/dev/null 2>&1 && return 0
-            sleep 0.05
-        done
-    done
-    fail "\"$key\" in \"$caption\" did not bring up \"$expected\""
-}
-
-# A message box ignores keys while it settles: press Return until it answers.
-answer_message() {
-    local caption=$1 id
-    id=$(wait_for_window "$caption")
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "$caption" >/dev/null 2>&1 || return 0
-        xdotool windowfocus --sync "$id" 2>/dev/null || true
-        xdotool key Return
-        sleep 0.1
-    done
-    fail "message \"$caption\" was not answered"
-}
+# shellcheck source=../lib/x_windows.sh
+. "$(dirname "$0")/../lib/x_windows.sh"
 
 app=$work/app
 mkdir -p "$app/Results" "$app/Source"

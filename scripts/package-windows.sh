@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the portable Windows zip build/windows/tallyfold-VERSION-win64.zip:
+# both programs, the Qt and MinGW run-time DLLs, the qwindows platform plugin,
+# ReadMe.txt and the licence, so that it starts on a Windows machine with
+# nothing else installed. Needs the Qt that build-qt-mingw.sh caches.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh windows
+bash scripts/build-qt-mingw.sh >/dev/null
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$(nproc)"
+
+version=$(sed -n 's/^project(Tallyfold VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name=tallyfold-$version-win64
+stage=build/windows/$name
+rm -rf "$stage"
+cmake --install build/windows --prefix "$stage" >/dev/null
+# Debug symbols would double the size; the export tables stay.
+find "$stage" \( -iname "*.exe" -o -iname "*.dll" \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+# Every DLL that a file of the zip imports is in the zip or a part of Windows
+# 10 (which Qt 6 needs), API sets (api-ms-win-*) included.
+system_dlls=" advapi32 authz comctl32 comdlg32 d3d9 d3d11 dwmapi dxgi gdi32 imm32 kernel32 mpr 
+ msvcrt netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version 
+ winmm ws2_32 wtsapi32 "
+missing=0
+while IFS= read -r -d '' file; do
+    while read -r dll; do
+        base=${dll,,}
+        base=${base%.dll}
+        [[ $system_dlls == *" $base "* || $base == api-ms-win-* ]] && continue
+        if ! find "$stage" -iname "$dll" | grep -q .; then
+            echo "package-windows: ${file#"$stage"/} needs $dll, which the zip lacks" >&2
+            missing=1
+        fi
+    done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+done < <(find "$stage" \( -iname '*.exe' -o -iname '*.dll' \) -print0)
+((missing == 0)) || exit 1
+
+zip=build/windows/$name.zip
+rm -f "$zip"
+(cd build/windows && zip -qr -9 "$name.zip" "$name")
+echo "$zip"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tallyfold-cli.exe of the portable zip under wine: a copy with the playlist's
+# exact bytes (CP1251, CR LF, backslashes), a move between two drive letters
+# that removes the sources and their folder, and a full drive that stops the
+# run before anything is written.
+# Usage: cli.sh APP_DIR   (WINEPREFIX set; TALLYFOLD_TEST_DRIVE_4K and
+# TALLYFOLD_TEST_DRIVE_8M the drives test-windows.sh maps, or the drive
+# checks are skipped)
+set -euo pipefail
+# shellcheck source=../lib/checks.sh
+. "$(dirname "$0")/../lib/checks.sh"
+app=$1
+cli() { wine "$app/tallyfold-cli.exe" "$@" 2>&1; }
+win() { winepath -w "$1" 2>/dev/null; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/Загрузки/Сказки" "$work/Книги"
+for k in 1 2 10; do
+    head -c $((k * 3000)) /dev/urandom >"$work/Загрузки/Сказки/Глава $k.mp3"
+done
+cp -r "$work/Загрузки/Сказки" "$work/kept"
+
+same_files() {
+    local from=$1 book=$2
+    cmp -s "$from/Глава 1.mp3" "$book/0001.gkf" && cmp -s "$from/Глава 2.mp3" "$book/0002.gkf" &&
+        cmp -s "$from/Глава 10.mp3" "$book/0003.gkf"
+}
+# The entries name the book folder unless the playlist lies inside it.
+playlist_is() {
+    local file=$1 prefix=$2 expected
+    expected=$(printf '#EXTM3U\r\n%s0001.gkf\r\n%s0002.gkf\r\n%s0003.gkf\r\n' "$prefix" "$prefix" "$prefix" |
+        iconv -f UTF-8 -t CP1251 | od -An -tx1)
+    [[ -f "$file" && "$(od -An -tx1 <"$file")" == "$expected" ]]
+}
+
+out=$(cli --result "$(win "$work/Книги")" --name Сказки "$(win "$work/Загрузки/Сказки")") || true
+check "copy: reports 3 files ($out)" grep -q 'Сохранено успешно 3gkf-файлов!' <<<"$out"
+check "copy: the files in natural order" same_files "$work/Загрузки/Сказки" "$work/Книги/Сказки"
+check "copy: the playlist's bytes" playlist_is "$work/Книги/СКАЗ_0ки.m3u" 'Сказки\'
+
+if [[ -n "${TALLYFOLD_TEST_DRIVE_8M:-}" && -n "${TALLYFOLD_TEST_DRIVE_4K:-}" ]]; then
+    other=$TALLYFOLD_TEST_DRIVE_8M
+    out=$(cli --result "$other" --name Book7 --move --playlist-inside "$(win "$work/Загрузки/Сказки")") || true
+    check "move between drives: reports 3 files ($out)" grep -q 'Сохранено успешно 3gkf-файлов!' <<<"$out"
+    book=$(winepath -u "${other}Book7" 2>/dev/null)
+    check "move between drives: the files arrived" same_files "$work/kept" "$book"
+    check "move between drives: the playlist inside" playlist_is "$book/BOOK_007.m3u" ""
+    check "move between drives: the emptied source folder is gone" test ! -e "$work/Загрузки/Сказки"
+
+    status=0
+    out=$(cli --result "$TALLYFOLD_TEST_DRIVE_4K" --name Book8 "$(win "$work/kept")") || status=$?
+    check "full drive: the run stops with exit 3 (got $status)" test "$status" -eq 3
+    check "full drive: says why ($out)" grep -q 'недостаточно места на диске: "S:' <<<"$out"
+    check "full drive: nothing written" test -z "$(ls -A "$(winepath -u "$TALLYFOLD_TEST_DRIVE_4K" 2>/dev/null)")"
+else
+    echo "SKIP: no drive letters on tmpfs (test-windows.sh maps them as root): move between drives, full drive"
+fi
+summary

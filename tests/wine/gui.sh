@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The portable Windows program under wine on a virtual display, driven by
+# keys as a user would: the first run's folder picker, the main window with
+# its caption (and its screenshot), one book made with Open and Start, and
+# the settings file written beside the program.
+# Usage: gui.sh APP_DIR SCREENSHOT   (WINEPREFIX set; APP_DIR the unpacked zip)
+set -euo pipefail
+
+if [[ "${1:-}" != --inside ]]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$@"
+fi
+app=$2
+screenshot=$3
+
+fail() {
+    echo "FAIL: $*" >&2
+    /usr/bin/import -window root "${screenshot%.png}-failed.png" 2>/dev/null || true
+    echo "windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
+    [[ -f "$app/Tallyfold.ini" ]] && cat -A "$app/Tallyfold.ini" >&2
+    ls -R "$app/Results" >&2
+    exit 1
+}
+# shellcheck source=../lib/x_windows.sh
+. "$(dirname "$0")/../lib/x_windows.sh"
+# Wine takes seconds to start a program, and to make a book of three files.
+WINDOW_WAIT_POLLS=1200
+PRESS_ANSWER_POLLS=400
+# The message box's settling pause is 300,001 event-loop turns: under wine
+# each costs a call to its server, and the pause about a minute. And a box
+# takes a while to go once answered.
+MESSAGE_SETTLE_POLLS=120
+MESSAGE_GONE_POLLS=40
+
+mkdir -p "$app/Results" "$app/Source"
+for k in 1 2 10; do
+    head -c $((k * 5000)) /dev/urandom >"$app/Source/Глава $k.mp3"
+done
+wine "$app/tallyfold.exe" >"$app/wine.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+# First run: the picker lists the program folder; Results is its second
+# entry, after platforms. Under wine a window shows before it has filled its
+# lists and given the focus: keys sent at once would land elsewhere.
+wait_for_window "^Первый запуск!" >/dev/null
+sleep 2
+keys_to "^Первый запуск!" Down Tab Tab space
+main="^Tallyfold - 1\.2\.0$"
+id=$(wait_for_window "$main")
+sleep 1
+/usr/bin/import -window "$id" "$screenshot"
+[[ $(/usr/bin/identify -format %k "$screenshot") -gt 20 ]] || fail "the main window shows nothing"
+
+# Open: the picker starts in Results; one level up Source follows it.
+press_until "$main" space "^Открыть папку с mp3-файлами\.$"
+sleep 2
+keys_to "^Открыть папку с mp3-файлами\.$" Left
+sleep 1
+keys_to "^Открыть папку с mp3-файлами\.$" Down Down Tab Tab space
+answer_message "^Сообщение\.$"
+press_until "$main" Return "^Сообщение\.$" # Start with the proposed name Book1
+answer_message "^Сообщение\.$"
+
+book=$app/Results/Book1
+for pair in "1 0001" "2 0002" "10 0003"; do
+    set -- $pair
+    cmp -s "$app/Source/Глава $1.mp3" "$book/$2.gkf" || fail "Глава $1 is not $2.gkf"
+done
+expected=$(printf '#EXTM3U\r\nBook1\\0001.gkf\r\nBook1\\0002.gkf\r\nBook1\\0003.gkf\r\n' | od -An -tx1)
+[[ "$(od -An -tx1 <"$app/Results/BOOK_001.m3u")" == "$expected" ]] || fail "playlist bytes"
+windows_app=$(winepath -w "$app" 2>/dev/null)
+expected=$(printf '[General]\r\nbook=%s\\\r\nrezult=%s\\Results\\\r\nfold=0\r\norig=0\r\nplay=0\r\nprior=0\r\n' \
+    "$windows_app" "$windows_app")
+[[ "$(cat "$app/Tallyfold.ini")" == "$expected" ]] || fail "settings file: $(cat -A "$app/Tallyfold.ini")"
+echo "the main window, one book and the settings beside the program: passed"
