@@ -5,9 +5,8 @@
 # CLI test executables with two drive letters on tmpfs mounts (a full 4 KiB
 # drive and an 8 MiB second volume); then, from the unpacked zip, the CLI
 # (tests/wine/cli.sh) and the window program on a virtual display
-# (tests/wine/gui.sh), whose main window is saved as
-# build/windows/windows-main.png. With --screenshot that picture also
-# replaces screenshots/windows-main.png.
+# (tests/wine/gui.sh), whose main window it saves as
+# screenshots/windows-main.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
@@ -75,10 +74,7 @@ unzip -q "$zip" -d "$work/unpacked"
 app=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)
 bash tests/wine/cli.sh "$app" || failed=1
 wineserver -k 2>/dev/null || true
-bash tests/wine/gui.sh "$app" "$build/windows-main.png" || failed=1
-
-if [[ "${1:-}" == --screenshot && -f "$build/windows-main.png" ]]; then
-    cp "$build/windows-main.png" screenshots/windows-main.png
-fi
+mkdir -p screenshots
+bash tests/wine/gui.sh "$app" "$here/screenshots/windows-main.png" || failed=1
 ((failed == 0)) && echo "test-windows: all passed"
 exit "$failed"
