@@ -5,7 +5,6 @@
 #include "services/Win32Error.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -114,7 +113,7 @@ bool NameTooLong(const QString& path)
 
 QString FolderOf(const QString& path)
 {
-    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    return ProgramPath(QFileInfo(path).absolutePath());
 }
 
 // A source opened for reading. A move also takes the right to delete it and
