@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh windows
-bash scripts/build-qt-mingw.sh >/dev/null
+bash scripts/build-qt-mingw.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 

@@ -12,8 +12,9 @@ cd "$(dirname "$0")/.."
 here=$PWD
 
 bash scripts/install-deps.sh windows
-bash scripts/build-qt-mingw.sh >/dev/null
-zip=$(bash scripts/package-windows.sh | tail -n 1)
+bash scripts/build-qt-mingw.sh # a quarter of an hour on two cores when not cached
+bash scripts/package-windows.sh
+zip=$(ls build/windows/tallyfold-*-win64.zip)
 
 build=$here/build/windows
 export WINEPREFIX=$build/wine
