@@ -3,7 +3,7 @@
 # Builds the portable Windows zip build/windows/tallyfold-VERSION-win64.zip:
 # both programs, the Qt and MinGW run-time DLLs, the qwindows platform plugin,
 # ReadMe.txt and the licence, so that it starts on a Windows machine with
-# nothing else installed. Needs the Qt that build-qt-mingw.sh caches.
+# nothing else installed. Builds Qt for Windows first when it is not cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

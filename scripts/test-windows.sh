@@ -11,8 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
 
-bash scripts/install-deps.sh windows
-bash scripts/build-qt-mingw.sh # a quarter of an hour on two cores when not cached
+# Installs what is missing, builds Qt when it is not cached (a quarter of an
+# hour on two cores), the programs, the tests and the zip.
 bash scripts/package-windows.sh
 zip=$(ls build/windows/tallyfold-*-win64.zip)
 

@@ -7,7 +7,6 @@
 #include "services/ProgramInfo.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;

@@ -7,6 +7,15 @@
 
 namespace tallyfold {
 
+OpResult MoveFileNoReplace(const QString& source, const QString& target, const ChunkDone& chunkDone)
+{
+    OpResult outcome;
+    FileMover mover([&outcome](int, OpResult result) { outcome = result; });
+    mover.Move(0, source, target, chunkDone);
+    mover.Finish();
+    return outcome;
+}
+
 bool IsTemporaryName(const QString& name)
 {
     return name.startsWith(QLatin1StringView(kTemporaryPrefix));

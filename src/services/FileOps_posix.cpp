@@ -552,15 +552,6 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes)
     return Finalize(out, Native(target));
 }
 
-OpResult MoveFileNoReplace(const QString& source, const QString& target, const ChunkDone& chunkDone)
-{
-    OpResult outcome;
-    FileMover mover([&outcome](int, OpResult result) { outcome = result; });
-    mover.Move(0, source, target, chunkDone);
-    mover.Finish();
-    return outcome;
-}
-
 OpResult MakeFolder(const QString& path)
 {
     if (posix::Mkdir(Native(path).constData(), 0777) != 0)

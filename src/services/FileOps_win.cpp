@@ -74,6 +74,12 @@ struct Identity
     }
 };
 
+// Success, or the errno for the call that just failed.
+OpResult Outcome(BOOL succeeded)
+{
+    return {succeeded ? 0 : LastWin32Errno()};
+}
+
 bool Identify(HANDLE handle, Identity& identity)
 {
     return ::GetFileInformationByHandle(handle, &identity.info) != 0;
@@ -138,11 +144,7 @@ OpResult OpenSource(const QString& path, bool forMove, Source& source)
     // A device or pipe put in a source's place fails the file, never blocks it.
     if (::GetFileType(source.handle.get()) != FILE_TYPE_DISK)
         return {EINVAL};
-    if (!Identify(source.handle.get(), source.before))
-        return {LastWin32Errno()};
-    if (source.before.isFolder())
-        return {EISDIR};
-    return {};
+    return Outcome(Identify(source.handle.get(), source.before));
 }
 
 // A file being written in the target's folder under a temporary name of
@@ -171,7 +173,7 @@ public:
     {
         handle_ = Handle();
         if (!path_.isEmpty())
-            ::DeleteFileW(WidePath(path_).c_str());
+            RemoveFile(path_);
     }
 
     OpResult opened() const { return {handle_.valid() ? 0 : (error_ != 0 ? error_ : EIO)}; }
@@ -269,10 +271,8 @@ OpResult DeleteThroughHandle(const Source& source)
     }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!::SetFileInformationByHandle(source.handle.get(), FileDispositionInfo, &disposition,
-                                      sizeof disposition))
-        return {LastWin32Errno()};
-    return {};
+    return Outcome(::SetFileInformationByHandle(source.handle.get(), FileDispositionInfo,
+                                                &disposition, sizeof disposition));
 }
 
 // The move across volumes: copy, flush, publish without replacing, check
@@ -292,11 +292,11 @@ OpResult MoveByCopy(const QString& source, const QString& target, bool sourceIsL
 
     Identity after;
     if (!Identify(in.handle.get(), after) || !after.unchangedSince(in.before)) {
-        ::DeleteFileW(WidePath(target).c_str());
+        RemoveFile(target);
         return {EBUSY};
     }
     if (sourceIsLink)
-        return {::DeleteFileW(WidePath(source).c_str()) ? 0 : LastWin32Errno()};
+        return RemoveFile(source);
     return DeleteThroughHandle(in);
 }
 
@@ -339,14 +339,6 @@ void FileMover::Move(int index, const QString& source, const QString& target,
 
 void FileMover::Finish() {}
 
-OpResult MoveFileNoReplace(const QString& source, const QString& target, const ChunkDone& chunkDone)
-{
-    OpResult outcome;
-    FileMover mover([&outcome](int, OpResult result) { outcome = result; });
-    mover.Move(0, source, target, chunkDone);
-    return outcome;
-}
-
 OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
 {
     Source in;
@@ -374,17 +366,17 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes)
 
 OpResult MakeFolder(const QString& path)
 {
-    return {::CreateDirectoryW(WidePath(path).c_str(), nullptr) ? 0 : LastWin32Errno()};
+    return Outcome(::CreateDirectoryW(WidePath(path).c_str(), nullptr));
 }
 
 OpResult RemoveEmptyFolder(const QString& path)
 {
-    return {::RemoveDirectoryW(WidePath(path).c_str()) ? 0 : LastWin32Errno()};
+    return Outcome(::RemoveDirectoryW(WidePath(path).c_str()));
 }
 
 OpResult RemoveFile(const QString& path)
 {
-    return {::DeleteFileW(WidePath(path).c_str()) ? 0 : LastWin32Errno()};
+    return Outcome(::DeleteFileW(WidePath(path).c_str()));
 }
 
 std::optional<std::int64_t> FileLength(const QString& path)

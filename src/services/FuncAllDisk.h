@@ -16,7 +16,7 @@ std::optional<std::uint64_t> FreeDiskBytes(const QString& folder);
 // folder that will be made later is measured on the volume it will be on.
 QString NearestExistingFolder(const QString& folder);
 
-// The root of the volume that holds path, for messages ("/", "/media/usb", "E:\\").
+// The root of the volume that holds path, for messages ("/", "/media/usb", "E:\").
 QString VolumeRoot(const QString& path);
 
 } // namespace tallyfold

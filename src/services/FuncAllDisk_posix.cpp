@@ -23,8 +23,9 @@ std::optional<std::uint64_t> FreeDiskBytes(const QString& folder)
 
 QString VolumeRoot(const QString& path)
 {
-    const QStorageInfo volume(NearestExistingFolder(path));
-    return volume.isValid() ? volume.rootPath() : NearestExistingFolder(path);
+    const QString existing = NearestExistingFolder(path);
+    const QStorageInfo volume(existing);
+    return volume.isValid() ? volume.rootPath() : existing;
 }
 
 } // namespace tallyfold

@@ -5,7 +5,6 @@
 #include "services/PathForm.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace tallyfold {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <shlwapi.h>
+#include <vector>
 #include <windows.h>
 
 namespace tallyfold {
@@ -12,14 +13,24 @@ void SortNaturally(QStringList& names)
 {
     // Explorer's own order. (QCollator's sort keys would not do here: Qt
     // compares the system's byte keys as 16-bit units, which puts Cyrillic
-    // names before Latin ones.)
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const QString shownA = ShownFileName(a);
-        const QString shownB = ShownFileName(b);
-        const int order = ::StrCmpLogicalW(reinterpret_cast<const wchar_t*>(shownA.utf16()),
-                                           reinterpret_cast<const wchar_t*>(shownB.utf16()));
-        return order != 0 ? order < 0 : a < b;
+    // names before Latin ones.) Each name is made shown once, not per
+    // comparison.
+    struct Shown
+    {
+        QString shown;
+        QString name;
+    };
+    std::vector<Shown> entries;
+    entries.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        entries.push_back({ShownFileName(name), name});
+    std::sort(entries.begin(), entries.end(), [](const Shown& a, const Shown& b) {
+        const int order = ::StrCmpLogicalW(reinterpret_cast<const wchar_t*>(a.shown.utf16()),
+                                           reinterpret_cast<const wchar_t*>(b.shown.utf16()));
+        return order != 0 ? order < 0 : a.name < b.name;
     });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = entries[size_t(i)].name;
 }
 
 } // namespace tallyfold

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/PathForm.h"
 #include "services/WidePath.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -9,7 +8,7 @@ namespace tallyfold {
 
 std::wstring WidePath(const QString& path)
 {
-    QString native = QDir::toNativeSeparators(path);
+    QString native = ProgramPath(path);
     // MAX_PATH less room for a file name that a call may add.
     constexpr qsizetype kShortLimit = 248;
     if (native.size() >= kShortLimit && native.size() > 2 && native.at(1) == u':' &&
