@@ -4,7 +4,7 @@
 #include "Version.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
-#include "services/IniEditor.h"
+#include "services/settings/IniEditor.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
 
@@ -22,14 +22,13 @@ QString MainCaption()
            QString::number(TALLYFOLD_VERSION_PATCH);
 }
 
-std::unique_ptr<frmMain> StartUp(AppState& state, const QString& appDir,
-                                 const QStringList& arguments)
+std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& arguments)
 {
+    AppState& state = TheAppState();
     state.AppDir = appDir;
-    state.IniPath = ResolveIniPath(appDir);
-    SetSettingsFile(state.IniPath);
+    SetSettingsFile(ResolveIniPath(appDir));
 
-    const bool settingsExisted = QFileInfo::exists(state.IniPath);
+    const bool settingsExisted = QFileInfo::exists(state.IniPath());
     if (!settingsExisted) {
         const QString folder =
             OpenDir(state.AppDir, u"Первый запуск! - Укажите директорию сохранения результатов."_s);
@@ -38,7 +37,7 @@ std::unique_ptr<frmMain> StartUp(AppState& state, const QString& appDir,
         WriteFirstRunDefaults(folder);
     }
 
-    auto window = std::make_unique<frmMain>(state);
+    auto window = std::make_unique<frmMain>();
     window->setWindowTitle(MainCaption());
     window->show();
     window->activateWindow();

@@ -5,15 +5,14 @@
 #include "core/AppState.h"
 #include "core/BookNaming.h"
 #include "core/BookOrder.h"
+#include "core/StartCheck.h"
 #include "core/SubProcess.h"
-#include "services/CodePage.h"
-#include "services/FileError.h"
-#include "services/FuncDelSlesh.h"
-#include "services/FuncExclussionSimbols.h"
-#include "services/IniEditor.h"
-#include "services/ModuleAllFolder.h"
-#include "services/OpinSaving.h"
-#include "services/SubScanDir.h"
+#include "services/listing/SubScanDir.h"
+#include "services/names/FuncExclussionSimbols.h"
+#include "services/paths/FuncDelSlesh.h"
+#include "services/paths/ModuleAllFolder.h"
+#include "services/settings/IniEditor.h"
+#include "services/text/OpinSaving.h"
 #include "windows/Appearance.h"
 #include "windows/Controls.h"
 #include "windows/FRMH.h"
@@ -79,10 +78,10 @@ QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& text, 
 
 } // namespace
 
-frmMain::frmMain(AppState& state, QWidget* parent)
+frmMain::frmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state)
+      state_(TheAppState())
 {
     setObjectName(u"frmMain"_s);
     setWindowIcon(WindowIcon());
@@ -167,12 +166,12 @@ void frmMain::BuildLayout()
 
 void frmMain::Load()
 {
-    state_.ResultDir = IniReadFolder(state_.IniPath, kGeneral, u"rezult"_s);
-    state_.SourceDir = IniReadFolder(state_.IniPath, kGeneral, u"book"_s);
+    state_.ResultDir = IniReadFolder(state_.IniPath(), kGeneral, u"rezult"_s);
+    state_.SourceDir = IniReadFolder(state_.IniPath(), kGeneral, u"book"_s);
     // Anything but "1" (the program writes only "0" and "1") leaves a box unticked.
-    PlayCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"play"_s).toInt() == 1);
-    DelCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"orig"_s).toInt() == 1);
-    PriorCheck_->setChecked(IniRead(state_.IniPath, kGeneral, u"prior"_s).toInt() == 1);
+    PlayCheck_->setChecked(IniRead(state_.IniPath(), kGeneral, u"play"_s).toInt() == 1);
+    DelCheck_->setChecked(IniRead(state_.IniPath(), kGeneral, u"orig"_s).toInt() == 1);
+    PriorCheck_->setChecked(IniRead(state_.IniPath(), kGeneral, u"prior"_s).toInt() == 1);
     state_.Options.PlayInside = PlayCheck_->isChecked() ? 1 : 0;
     state_.Options.DeleteSource = DelCheck_->isChecked() ? 1 : 0;
     state_.Options.HighPriority = PriorCheck_->isChecked() ? 1 : 0;
@@ -197,9 +196,7 @@ void frmMain::Open()
         return;
     state_.SourceDir = answer;
 
-    try {
-        ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
-    } catch (const FileError&) {
+    if (!ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).ok()) {
         // The picker only returns folders it could read; one gone since then
         // holds no MP3 files either.
         state_.SourceFiles = QStringList{QString(), QString()};
@@ -222,31 +219,25 @@ void frmMain::Open()
 
 bool frmMain::PassesStartVerdicts()
 {
-    const QString bookName = Namet_->text();
-    const BookNameVerdict verdict = CheckBookName(bookName);
-    if (verdict.kind == BookNameVerdict::ForbiddenChar) {
-        ShowMessage(u"Недопустимое имя книги!\r\nСимвол \""_s + verdict.character +
-                        u"\" не может присутствовать в имени папки!"_s,
-                    1, kNot);
+    const StartVerdict verdict = CheckStart(Namet_->text(), Numet_->text(), state_.FileCount,
+                                            state_.Options.PlayInside == 1);
+    switch (verdict.kind) {
+    case StartVerdict::Passed:
+        return true;
+    case StartVerdict::ForbiddenChar:
+    case StartVerdict::OutsidePlaylistCodePage:
+        ShowMessage(StartVerdictMessage(verdict, Numet_->text(), state_.FileCount), 1, kNot);
         Namet_->setFocus();
         return false;
-    }
-    if (verdict.kind == BookNameVerdict::TooShort) {
+    case StartVerdict::NameTooShort:
+        // A short name only takes the focus back, without a word.
         Namet_->setFocus();
         return false;
-    }
-    // Entries beside the book carry its name, in the player's code page.
-    if (const QString ch = FirstCharOutsideCp1251(bookName);
-        state_.Options.PlayInside != 1 && !ch.isEmpty()) {
-        ShowMessage(u"Символ \""_s + ch + u"\" нельзя записать в плей лист."_s, 1, kNot);
-        Namet_->setFocus();
-        return false;
-    }
-    if (!CheckDigitCount(Numet_->text(), state_.FileCount)) {
+    case StartVerdict::BadDigitCount:
         Numet_->setFocus();
         return false;
     }
-    return true;
+    return false;
 }
 
 void frmMain::Start()
@@ -285,17 +276,17 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::ExtensionKey(int key)
 {
-    const auto& std = state_.StdExtensions;
+    const auto& standard = state_.StdExtensions;
     const QString text = Vext_->text();
     const bool up = key == Qt::Key_Up;
     for (int i = 0; i < 3; ++i) {
-        if (text == std[i]) {
-            Vext_->setText(std[up ? (i + 2) % 3 : (i + 1) % 3]);
+        if (text == standard[i]) {
+            Vext_->setText(standard[up ? (i + 2) % 3 : (i + 1) % 3]);
             return;
         }
     }
     if (!CustomExtension_.isEmpty() && text == CustomExtension_)
-        Vext_->setText(up ? std[2] : std[0]);
+        Vext_->setText(up ? standard[2] : standard[0]);
 }
 
 void frmMain::ExtensionCheck()
@@ -310,8 +301,9 @@ void frmMain::ExtensionCheck()
         ButtStart_->setEnabled(false);
         return;
     }
-    const auto& std = state_.StdExtensions;
-    if (std::find(std.begin(), std.end(), text) != std.end() || text == CustomExtension_) {
+    const auto& standard = state_.StdExtensions;
+    if (std::find(standard.begin(), standard.end(), text) != standard.end() ||
+        text == CustomExtension_) {
         ButtStart_->setEnabled(true);
         return;
     }
@@ -349,11 +341,10 @@ void frmMain::Help()
         const QFileInfo help(path);
         if (!help.isFile() || help.isHidden())
             continue;
-        try {
-            VEXH(ReadTextFile(path), u"Помощь"_s);
+        // An unreadable help file is as good as none.
+        if (const Result<QString> text = ReadTextFile(path); text.ok()) {
+            VEXH(text.value, u"Помощь"_s);
             return;
-        } catch (const FileError&) {
-            // An unreadable help file is as good as none.
         }
     }
     ShowMessage(u"Файл помощи не найден."_s, 2, kNot);

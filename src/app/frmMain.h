@@ -25,7 +25,8 @@ class frmMain final : public QWidget, public ProgressView
 {
     Q_OBJECT
 public:
-    explicit frmMain(AppState& state, QWidget* parent = nullptr);
+    // Works on TheAppState().
+    explicit frmMain(QWidget* parent = nullptr);
 
     // The controls, for the run and for tests.
     QFrame* Namep() const { return Namep_; }

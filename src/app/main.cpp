@@ -3,10 +3,9 @@
 #include "Version.h"
 #include "app/SubMain.h"
 #include "app/frmMain.h"
-#include "core/AppState.h"
-#include "services/AllCorrector.h"
-#include "services/ProgramInfo.h"
-#include "services/QtRussian.h"
+#include "services/paths/AllCorrector.h"
+#include "services/program/ProgramInfo.h"
+#include "services/program/QtRussian.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -48,8 +47,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TALLYFOLD_VERSION));
     tallyfold::InstallQtRussian();
 
-    const std::unique_ptr<tallyfold::frmMain> window = tallyfold::StartUp(
-        tallyfold::TheAppState(), tallyfold::AppFolder(), QApplication::arguments().mid(1));
+    const std::unique_ptr<tallyfold::frmMain> window =
+        tallyfold::StartUp(tallyfold::AppFolder(), QApplication::arguments().mid(1));
     if (!window)
         return 0;
     return QApplication::exec();

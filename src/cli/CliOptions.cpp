@@ -2,9 +2,9 @@
 #include "cli/CliOptions.h"
 
 #include "Version.h"
-#include "services/FuncExclussionSimbols.h"
-#include "services/PathForm.h"
-#include "services/ProgramInfo.h"
+#include "services/names/FuncExclussionSimbols.h"
+#include "services/paths/PathForm.h"
+#include "services/program/ProgramInfo.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

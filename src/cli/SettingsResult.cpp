@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SettingsResult.h"
 
-#include "services/FailureReason.h"
-#include "services/IniEditor.h"
-#include "services/PathForm.h"
+#include "services/paths/PathForm.h"
+#include "services/platform/FailureReason.h"
+#include "services/settings/IniEditor.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,18 +5,16 @@
 #include "cli/SettingsResult.h"
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
-#include "core/BookNaming.h"
 #include "core/BookOrder.h"
+#include "core/StartCheck.h"
 #include "core/SubProcess.h"
-#include "services/AllCorrector.h"
-#include "services/CodePage.h"
-#include "services/FileError.h"
-#include "services/FileNames.h"
-#include "services/FileOps.h"
-#include "services/IniEditor.h"
-#include "services/PathForm.h"
-#include "services/QtRussian.h"
-#include "services/SubScanDir.h"
+#include "services/listing/SubScanDir.h"
+#include "services/names/FileNames.h"
+#include "services/paths/AllCorrector.h"
+#include "services/paths/PathForm.h"
+#include "services/platform/FileOps.h"
+#include "services/program/QtRussian.h"
+#include "services/settings/IniEditor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,10 +54,8 @@ int Run(const cli::CliOptions& options)
     state.Options.PlayInside = options.playlistInside ? 1 : 0;
     state.Options.HighPriority = options.highPriority ? 1 : 0;
 
-    try {
-        ListFiles(state.SourceDir, state.SourceFiles, u"*.mp3"_s);
-    } catch (const FileError& error) {
-        PrintError(u"Не удаётся прочитать папку: "_s + error.path());
+    if (!ListFiles(state.SourceDir, state.SourceFiles, u"*.mp3"_s).ok()) {
+        PrintError(u"Не удаётся прочитать папку: "_s + state.SourceDir);
         return kBadInput;
     }
     state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
@@ -68,27 +64,10 @@ int Run(const cli::CliOptions& options)
         return kBadInput;
     }
 
-    const BookNameVerdict verdict = CheckBookName(options.bookName);
-    if (verdict.kind == BookNameVerdict::ForbiddenChar) {
-        PrintError(u"Недопустимое имя книги!\nСимвол \""_s + verdict.character +
-                   u"\" не может присутствовать в имени папки!"_s);
-        return kBadInput;
-    }
-    if (verdict.kind == BookNameVerdict::TooShort) {
-        PrintError(u"Имя книги должно содержать не менее "_s + QString::number(kMinBookNameLength) +
-                   u" символов."_s);
-        return kBadInput;
-    }
-    if (const QString ch = FirstCharOutsideCp1251(options.bookName);
-        !options.playlistInside && !ch.isEmpty()) {
-        PrintError(u"Символ \""_s + ch + u"\" нельзя записать в плей лист."_s);
-        return kBadInput;
-    }
-    if (!CheckDigitCount(options.digits, state.FileCount)) {
-        PrintError(u"Недопустимое число знаков: \""_s + options.digits + u"\". Для "_s +
-                   QString::number(state.FileCount) + u" файлов допустимо от "_s +
-                   QString::number(QString::number(state.FileCount).size()) + u" до "_s +
-                   QString::number(kMaxDigitCount) + u'.');
+    if (const StartVerdict verdict =
+            CheckStart(options.bookName, options.digits, state.FileCount, options.playlistInside);
+        !verdict.passed()) {
+        PrintError(StartVerdictMessage(verdict, options.digits, state.FileCount));
         return kBadInput;
     }
 
@@ -130,7 +109,8 @@ int main(int argc, char** argv)
 
     InstallQtRussian();
 
-    const cli::SettingsResult settings = cli::ReadSettingsResult(ResolveIniPath(AppFolder()));
+    SetSettingsFile(ResolveIniPath(AppFolder()));
+    const cli::SettingsResult settings = cli::ReadSettingsResult(SettingsFile());
     const cli::ParseOutcome parsed =
         cli::ParseCommandLine(QCoreApplication::arguments(), settings.folder, settings.problem);
     if (!parsed.options) {

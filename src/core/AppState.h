@@ -2,6 +2,8 @@
 // AppState: the process-wide state of the program, one instance.
 #pragma once
 
+#include "services/settings/IniEditor.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,7 +22,8 @@ struct RunOptions
 struct AppState
 {
     QString AppDir; // ends with '/'
-    QString IniPath;
+    // The settings file is held once, where SaveSetting writes (SetSettingsFile).
+    QString IniPath() const { return SettingsFile(); }
     QString ResultDir; // ends with '/'
     QString SourceDir; // ends with '/'
 
@@ -38,7 +41,8 @@ struct AppState
     std::int16_t MessageResult = 0;
 };
 
-// The program's one instance.
+// The program's one instance: the windows, the run and the CLI all reach it
+// here and nowhere else.
 AppState& TheAppState();
 
 } // namespace tallyfold

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/BookNaming.h"
 
-#include "services/FuncExclussionSimbols.h"
+#include "services/names/FuncExclussionSimbols.h"
 
 #include <algorithm>
 #include <limits>
@@ -47,23 +47,28 @@ qsizetype CharCount(const QString& text)
 
 } // namespace
 
-void PlanTargets(AppState& state, const QString& digitCount, const QString& extension)
+BookPlan PlanTargets(std::int32_t fileCount, const QString& digitCount, const QString& extension)
 {
-    const std::int32_t count = state.FileCount;
     const int digits = digitCount.toInt();
-    state.TargetNames.clear();
-    state.PercentTable.clear();
-    state.BarTable.clear();
-    for (std::int32_t k = 1; k <= count; ++k) {
-        state.TargetNames.append(QString::number(k).rightJustified(digits, u'0') + u'.' +
-                                 extension);
-        state.PercentTable.append(std::int32_t((100.0 / count) * k + 0.5));
-        state.BarTable.append(std::int32_t(k * (double(kBarFullWidth) / count) + 0.5));
+    BookPlan plan;
+    plan.TargetNames.reserve(qMax(fileCount, 0));
+    for (std::int32_t k = 1; k <= fileCount; ++k) {
+        plan.TargetNames.append(QString::number(k).rightJustified(digits, u'0') + u'.' + extension);
+        plan.PercentTable.append(std::int32_t((100.0 / fileCount) * k + 0.5));
+        plan.BarTable.append(std::int32_t(k * (double(kBarFullWidth) / fileCount) + 0.5));
     }
-    if (count > 0) {
-        state.PercentTable.last() = 100;
-        state.BarTable.last() = kBarFullWidth;
+    if (fileCount > 0) {
+        plan.PercentTable.last() = 100;
+        plan.BarTable.last() = kBarFullWidth;
     }
+    return plan;
+}
+
+void StorePlan(AppState& state, BookPlan plan)
+{
+    state.TargetNames = std::move(plan.TargetNames);
+    state.PercentTable = std::move(plan.PercentTable);
+    state.BarTable = std::move(plan.BarTable);
 }
 
 QString PlaylistName(const QString& bookName)

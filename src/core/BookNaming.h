@@ -5,6 +5,8 @@
 #include "core/AppState.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <cstdint>
 #include <optional>
 
@@ -14,9 +16,19 @@ inline constexpr int kMaxDigitCount = 8;
 inline constexpr int kBarFullWidth = 500;
 inline constexpr int kMinBookNameLength = 5;
 
-// Fills TargetNames ("0001.gkf" …), PercentTable and BarTable for
-// state.FileCount files; the last entries are exactly 100 and 500.
-void PlanTargets(AppState& state, const QString& digitCount, const QString& extension);
+// A run's names and progress steps; entry k-1 belongs to file k.
+struct BookPlan
+{
+    QStringList TargetNames; // "0001.gkf" …
+    QVector<std::int32_t> PercentTable;
+    QVector<std::int32_t> BarTable;
+};
+
+// The plan for fileCount files; the last steps are exactly 100 and 500.
+BookPlan PlanTargets(std::int32_t fileCount, const QString& digitCount, const QString& extension);
+
+// Gives state the plan of a run that starts now.
+void StorePlan(AppState& state, BookPlan plan);
 
 // "Book12" -> "BOOK_012.m3u".
 QString PlaylistName(const QString& bookName);

@@ -2,7 +2,7 @@
 #include "core/BookOrder.h"
 
 #include "core/BookNaming.h"
-#include "services/FileNames.h"
+#include "services/names/FileNames.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,15 +11,14 @@ namespace tallyfold {
 QString BookOrderText(const AppState& state, const QString& bookName, const QString& digitCount,
                       const QString& extension)
 {
-    AppState planned = state; // the run plans into the state; this look must not
-    PlanTargets(planned, digitCount, extension);
+    const BookPlan plan = PlanTargets(state.FileCount, digitCount, extension);
     QString text;
-    text.reserve(qsizetype(planned.FileCount) * 40);
-    for (int i = 0; i < planned.FileCount; ++i)
-        text += planned.TargetNames.at(i) + u"  ←  "_s +
-                ShownFileName(planned.SourceFiles.value(i)) + u'\n';
+    text.reserve(qsizetype(state.FileCount) * 40);
+    for (int i = 0; i < state.FileCount; ++i)
+        text +=
+            plan.TargetNames.at(i) + u"  ←  "_s + ShownFileName(state.SourceFiles.value(i)) + u'\n';
     text += u"\nПлей лист: "_s + PlaylistName(bookName) +
-            (planned.Options.PlayInside == 1 ? u" в папке книги"_s : u" в папке результатов"_s);
+            (state.Options.PlayInside == 1 ? u" в папке книги"_s : u" в папке результатов"_s);
     return text;
 }
 

@@ -2,8 +2,8 @@
 #include "core/Playlist.h"
 
 #include "core/BookNaming.h"
-#include "services/CodePage.h"
-#include "services/PathForm.h"
+#include "services/paths/PathForm.h"
+#include "services/text/OpinSaving.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +36,7 @@ QString PlaylistPath(const AppState& state, const QString& bookName)
 
 OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets)
 {
-    return WriteFileReplacing(PlaylistPath(state, bookName),
-                              EncodeCp1251(PlaylistText(state, bookName, targets)) + "\r\n");
+    return WriteTextFile(PlaylistPath(state, bookName), PlaylistText(state, bookName, targets));
 }
 
 } // namespace tallyfold

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/AppState.h"
-#include "services/FileOps.h"
+#include "services/platform/FileOps.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,14 +3,15 @@
 
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
-#include "services/FailureReason.h"
-#include "services/FileNames.h"
-#include "services/FileOps.h"
-#include "services/FuncAllDisk.h"
-#include "services/ModuleAllFolder.h"
-#include "services/ModuleSysFunctions.h"
-#include "services/PathForm.h"
+#include "services/names/FileNames.h"
+#include "services/paths/ModuleAllFolder.h"
+#include "services/paths/PathForm.h"
+#include "services/platform/FailureReason.h"
+#include "services/platform/FileOps.h"
+#include "services/platform/FuncAllDisk.h"
+#include "services/platform/ModuleSysFunctions.h"
 
+#include <cerrno>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -59,17 +60,18 @@ bool CheckSpace(const AppState& state, const QString& bookFolder, Messenger& mes
     const bool rooted = IsRootedPath(state.ResultDir);
     if (rooted && renameOnly)
         return true; // nothing to measure: a filesystem that cannot say its room still renames
-    const std::optional<std::uint64_t> free = rooted ? FreeDiskBytes(written) : std::nullopt;
-    if (!free) {
+    const Result<std::uint64_t> free =
+        rooted ? FreeDiskBytes(written) : Result<std::uint64_t>::Failure(ENOENT);
+    if (!free.ok()) {
         messenger.ShowMessage(u"Не удаётся определить свободное место на диске: "_s + kQuote +
                                   state.ResultDir + kQuote,
                               1, kNot);
         return false;
     }
-    if (needed > *free) {
+    if (needed > free.value) {
         messenger.ShowMessage(u"К сожалению, недостаточно места на диске: "_s + kQuote +
                                   VolumeRoot(written) + kQuote + kCrLf + u"Свободно: "_s +
-                                  QString::number(*free) + u", требуется: "_s +
+                                  QString::number(free.value) + u", требуется: "_s +
                                   QString::number(needed) + u"."_s + kCrLf +
                                   u"Пожалуйста освободите место и начните процесс обработки "
                                   u"заново."_s,
@@ -86,10 +88,10 @@ SourceSize TotalSourceSize(const AppState& state)
     std::int64_t total = 0;
     for (int i = 0; i < state.FileCount; ++i) {
         const QString path = SourcePath(state, i);
-        const std::optional<std::int64_t> length = FileLength(path);
-        if (!length)
+        const Result<std::int64_t> length = FileLength(path);
+        if (!length.ok())
             return {std::nullopt, path};
-        total += *length;
+        total += length.value;
     }
     return {total, {}};
 }
@@ -118,7 +120,7 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     if (raise)
         SetOwnPriority(ProcessPriority::High);
 
-    PlanTargets(state, digitCount, extension);
+    StorePlan(state, PlanTargets(state.FileCount, digitCount, extension));
 
     host.view.setNamepEnabled(false);
     host.view.setButtopEnabled(false);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/DriveList.h"
 
-#include "services/PathForm.h"
+#include "services/paths/PathForm.h"
 
 #include <QSet>
 #include <chrono>

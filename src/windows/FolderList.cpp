@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/FolderList.h"
 
-#include "services/PathForm.h"
-#include "services/SubScanDir.h"
+#include "services/listing/SubScanDir.h"
+#include "services/paths/PathForm.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "app/BarPicture.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
-#include "services/IniEditor.h"
-#include "services/PosixCalls.h"
-#include "services/SubScanDir.h"
+#include "services/listing/SubScanDir.h"
+#include "services/platform/PosixCalls.h"
+#include "services/settings/IniEditor.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -68,7 +68,7 @@ class MainWindowTest : public QObject
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString root_;
-    AppState state_;
+    AppState& state_ = TheAppState();
     std::unique_ptr<frmMain> window_;
 
     void MakeSources(const QString& folder, int files)
@@ -88,7 +88,7 @@ private:
         window_->ButtStart()->setEnabled(true);
     }
 
-    QString Ini() const { return QString::fromUtf8(ReadBytes(state_.IniPath)); }
+    QString Ini() const { return QString::fromUtf8(ReadBytes(state_.IniPath())); }
 
     // A row of startVerdicts_data, checked after press (Start or F2): its
     // message (or none) and focus, and neither a run nor the order viewer.
@@ -130,12 +130,10 @@ private slots:
         QDir().mkpath(root_ + u"res"_s);
         state_ = AppState();
         state_.AppDir = root_ + u"app/"_s;
-        state_.IniPath = state_.AppDir + u"Tallyfold.ini"_s;
-        SetSettingsFile(state_.IniPath);
+        SetSettingsFile(state_.AppDir + u"Tallyfold.ini"_s);
         WriteFirstRunDefaults(root_);
-        IniWrite(state_.IniPath, u"General"_s, u"rezult"_s, root_ + u"res/"_s);
-        TheAppState().AppDir = state_.AppDir;
-        window_ = std::make_unique<frmMain>(state_);
+        IniWrite(state_.IniPath(), u"General"_s, u"rezult"_s, root_ + u"res/"_s);
+        window_ = std::make_unique<frmMain>();
         window_->show();
         window_->activateWindow();
         QVERIFY(QTest::qWaitFor([this] { return QApplication::activeWindow() == window_.get(); }));
@@ -210,8 +208,8 @@ private slots:
 
     void resultFolderWithoutItsSlashKeepsTheBookInside()
     {
-        IniWrite(state_.IniPath, u"General"_s, u"rezult"_s, root_ + u"res"_s);
-        window_ = std::make_unique<frmMain>(state_);
+        IniWrite(state_.IniPath(), u"General"_s, u"rezult"_s, root_ + u"res"_s);
+        window_ = std::make_unique<frmMain>();
         QCOMPARE(state_.ResultDir, root_ + u"res/"_s);
     }
 

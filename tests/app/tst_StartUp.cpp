@@ -37,6 +37,7 @@ private slots:
         app_ = dir_->path() + u"/app/"_s;
         QDir().mkpath(app_ + u"Книги"_s);
         // Installed, the settings go where the user's settings belong.
+        TheAppState() = AppState();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path() + u"/config"_s));
     }
 
@@ -45,16 +46,16 @@ private slots:
     void firstRunAsksForTheResultFolderAndWritesDefaults()
     {
         RecordingSounds sounds;
-        AppState state;
+        AppState& state = TheAppState();
         When(kFirstRunTitle, AlwaysReady, [](QWidget* picker) {
             picker->findChild<QPushButton*>(u"Buttok"_s)->click(); // the first entry: Книги
         });
-        const auto window = StartUp(state, app_, {u"1"_s});
+        const auto window = StartUp(app_, {u"1"_s});
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), u"Tallyfold - 1.2.0"_s);
-        QCOMPARE(state.IniPath, dir_->path() + u"/config/Tallyfold/Tallyfold.ini"_s);
+        QCOMPARE(state.IniPath(), dir_->path() + u"/config/Tallyfold/Tallyfold.ini"_s);
         const QString chosen = app_ + u"Книги/"_s;
-        QCOMPARE(ReadBytes(state.IniPath),
+        QCOMPARE(ReadBytes(state.IniPath()),
                  (u"[General]\r\nbook="_s + chosen + u"\r\nrezult="_s + chosen +
                   u"\r\nfold=0\r\norig=0\r\nplay=0\r\nprior=0\r\n"_s)
                      .toUtf8());
@@ -66,10 +67,9 @@ private slots:
 
     void cancelledFirstRunEndsWithNothingWritten()
     {
-        AppState state;
         When(kFirstRunTitle, AlwaysReady,
              [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
-        QVERIFY(!StartUp(state, app_, {}));
+        QVERIFY(!StartUp(app_, {}));
         QVERIFY(!QFileInfo::exists(app_ + u"Tallyfold.ini"_s));
         QVERIFY(!QFileInfo::exists(dir_->path() + u"/config"_s));
     }
@@ -90,8 +90,8 @@ private slots:
         QFETCH(int, beeps);
         WriteBytes(app_ + u"Tallyfold.ini"_s, "[General]\r\nbook=\r\nrezult=/tmp/\r\nplay=1\r\n");
         RecordingSounds sounds;
-        AppState state;
-        const auto window = StartUp(state, app_, arguments);
+        AppState& state = TheAppState();
+        const auto window = StartUp(app_, arguments);
         QVERIFY(window);
         QCOMPARE(sounds.beeps, beeps);
         QVERIFY(window->PlayCheck()->isChecked());

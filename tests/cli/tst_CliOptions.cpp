@@ -2,7 +2,7 @@
 // The command line: what it accepts and what it refuses, and why.
 #include "TestMain.h"
 #include "cli/CliOptions.h"
-#include "services/PathForm.h"
+#include "services/paths/PathForm.h"
 
 #include <QTemporaryDir>
 

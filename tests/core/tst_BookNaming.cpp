@@ -35,11 +35,9 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(int, index);
         QFETCH(QString, name);
-        AppState state;
-        state.FileCount = files;
-        PlanTargets(state, digits, extension);
-        QCOMPARE(state.TargetNames.size(), files);
-        QCOMPARE(state.TargetNames.at(index), name);
+        const BookPlan plan = PlanTargets(files, digits, extension);
+        QCOMPARE(plan.TargetNames.size(), files);
+        QCOMPARE(plan.TargetNames.at(index), name);
     }
 
     void progressTables_data()
@@ -58,25 +56,21 @@ private slots:
         QFETCH(int, files);
         QFETCH(IntList, percent);
         QFETCH(IntList, bar);
-        AppState state;
-        state.FileCount = files;
-        PlanTargets(state, u"4"_s, u"gkf"_s);
-        QCOMPARE(state.PercentTable, percent);
-        QCOMPARE(state.BarTable, bar);
+        const BookPlan plan = PlanTargets(files, u"4"_s, u"gkf"_s);
+        QCOMPARE(plan.PercentTable, percent);
+        QCOMPARE(plan.BarTable, bar);
     }
 
     void manyFilesAndReplanning()
     {
         AppState state;
-        state.FileCount = 400;
-        PlanTargets(state, u"4"_s, u"gkf"_s);
+        StorePlan(state, PlanTargets(400, u"4"_s, u"gkf"_s));
         QCOMPARE(state.PercentTable.first(), 0);
         QCOMPARE(state.BarTable.first(), 1);
         QCOMPARE(state.PercentTable.last(), 100);
         QCOMPARE(state.BarTable.last(), 500);
 
-        state.FileCount = 0;
-        PlanTargets(state, u"4"_s, u"gkf"_s);
+        StorePlan(state, PlanTargets(0, u"4"_s, u"gkf"_s));
         QVERIFY(state.TargetNames.isEmpty());
         QVERIFY(state.PercentTable.isEmpty());
         QVERIFY(state.BarTable.isEmpty());

@@ -2,7 +2,7 @@
 // The book's order before Start: its text, planned by the run's own rules.
 #include "TestMain.h"
 #include "core/BookOrder.h"
-#include "services/FileNames.h"
+#include "services/names/FileNames.h"
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;

@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
-#include "services/PathForm.h"
+#include "services/paths/PathForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ private:
         state_.ResultDir = WithTrailingSeparator(ProgramPath(dir_.path()));
         state_.FileCount = files;
         state_.Options.PlayInside = std::int16_t(inside);
-        PlanTargets(state_, u"4"_s, u"gkf"_s);
+        StorePlan(state_, PlanTargets(files, u"4"_s, u"gkf"_s));
         QDir(state_.ResultDir).mkdir(book);
     }
 

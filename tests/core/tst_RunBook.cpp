@@ -5,8 +5,8 @@
 #include "ScratchMount.h"
 #include "TestMain.h"
 #include "core/SubProcess.h"
-#include "services/PosixCalls.h"
-#include "services/SubScanDir.h"
+#include "services/listing/SubScanDir.h"
+#include "services/platform/PosixCalls.h"
 
 #include <QTemporaryDir>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // card_targets.sh has mounted one and named it in TALLYFOLD_CARD_DIR.
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/FileOps.h"
+#include "services/platform/FileOps.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

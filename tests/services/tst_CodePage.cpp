@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CP1251 conversion, checked byte for byte against glibc's iconv.
 #include "TestMain.h"
-#include "services/CodePage.h"
+#include "services/names/CodePage.h"
 
 #include <iconv.h>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File names kept byte for byte, and shown as a person reads them.
 #include "TestMain.h"
-#include "services/FileNames.h"
+#include "services/names/FileNames.h"
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;

@@ -3,9 +3,9 @@
 #include "FileFixtures.h"
 #include "ScratchMount.h"
 #include "TestMain.h"
-#include "services/FileOps.h"
-#include "services/FuncAllDisk.h"
-#include "services/PosixCalls.h"
+#include "services/platform/FileOps.h"
+#include "services/platform/FuncAllDisk.h"
+#include "services/platform/PosixCalls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -471,9 +471,9 @@ private slots:
     void lengthsAndFolders()
     {
         WriteBytes(root_ + u"a.mp3"_s, Pattern(8, 1234));
-        QCOMPARE(FileLength(root_ + u"a.mp3"_s), std::optional<std::int64_t>(1234));
-        QCOMPARE(FileLength(root_), std::nullopt);
-        QCOMPARE(FileLength(root_ + u"missing.mp3"_s), std::nullopt);
+        QCOMPARE(FileLength(root_ + u"a.mp3"_s).value, std::int64_t(1234));
+        QCOMPARE(FileLength(root_).error, EISDIR);
+        QCOMPARE(FileLength(root_ + u"missing.mp3"_s).error, ENOENT);
 
         QVERIFY(MakeFolder(root_ + u"sub"_s).ok());
         QCOMPARE(MakeFolder(root_ + u"sub"_s).error, EEXIST);
@@ -487,10 +487,10 @@ private slots:
     {
         ScratchMount small("1m");
         TALLYFOLD_REQUIRE_MOUNT(small);
-        QCOMPARE(FreeDiskBytes(small.path() + u"Book1/"_s), std::optional<std::uint64_t>(1 << 20));
+        QCOMPARE(FreeDiskBytes(small.path() + u"Book1/"_s).value, std::uint64_t(1 << 20));
         QCOMPARE(VolumeRoot(small.path() + u"Book1/"_s) + u'/', small.path());
         const HookGuard guard(FailNth(posix::Call::Statvfs, 1, EIO));
-        QCOMPARE(FreeDiskBytes(small.path()), std::nullopt);
+        QCOMPARE(FreeDiskBytes(small.path()).error, EIO);
     }
 };
 

@@ -2,14 +2,14 @@
 // ListFiles: which files, in which order, in which list shape.
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/FileError.h"
-#include "services/FileNames.h"
-#include "services/PathForm.h"
-#include "services/SubScanDir.h"
+#include "services/listing/SubScanDir.h"
+#include "services/names/FileNames.h"
+#include "services/paths/PathForm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -86,10 +86,10 @@ private slots:
         RemoveTree(root);
     }
 
-    void unreadableFolderThrowsAndKeepsTheList()
+    void unreadableFolderFailsAndKeepsTheList()
     {
         QStringList files{u"kept.mp3"_s, QString()};
-        QVERIFY_THROWS_EXCEPTION(FileError, ListFiles(u"/no/such/folder/"_s, files, u"*.mp3"_s));
+        QCOMPARE(ListFiles(u"/no/such/folder/"_s, files, u"*.mp3"_s).error, ENOENT);
         QCOMPARE(files, (QStringList{u"kept.mp3"_s, QString()}));
     }
 };

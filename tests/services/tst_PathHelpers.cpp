@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ParentFolder, FindForbiddenChar, FolderExists, IsRootedPath, JoinPath, AppFolder.
 #include "TestMain.h"
-#include "services/AllCorrector.h"
-#include "services/FuncDelSlesh.h"
-#include "services/FuncExclussionSimbols.h"
-#include "services/ModuleAllFolder.h"
-#include "services/PathForm.h"
+#include "services/names/FuncExclussionSimbols.h"
+#include "services/paths/AllCorrector.h"
+#include "services/paths/FuncDelSlesh.h"
+#include "services/paths/ModuleAllFolder.h"
+#include "services/paths/PathForm.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The settings file: IniRead, IniWrite, WriteFirstRunDefaults and the file format.
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/IniEditor.h"
+#include "services/settings/IniEditor.h"
 
 #include <QDir>
 #include <QFile>

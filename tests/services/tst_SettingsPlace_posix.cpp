@@ -3,8 +3,8 @@
 // refuses new files: the parts of the settings that depend on the system.
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/AllCorrector.h"
-#include "services/IniEditor.h"
+#include "services/paths/AllCorrector.h"
+#include "services/settings/IniEditor.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // Windows form.
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/IniEditor.h"
-#include "services/PathForm.h"
+#include "services/paths/PathForm.h"
+#include "services/settings/IniEditor.h"
 
 #include <QTemporaryDir>
 

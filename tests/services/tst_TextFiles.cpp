@@ -2,11 +2,11 @@
 // ReadTextFile and WriteTextFile.
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/FileError.h"
-#include "services/OpinSaving.h"
+#include "services/text/OpinSaving.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -36,16 +36,19 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"ReadMe.txt"_s);
         WriteBytes(path, bytes);
-        QCOMPARE(ReadTextFile(path), text);
+        QCOMPARE(ReadTextFile(path).value, text);
     }
 
     void readOfMissingFolderOrHiddenFileIsEmpty()
     {
         QTemporaryDir dir;
         WriteBytes(dir.filePath(u".hidden"_s), "x");
-        QCOMPARE(ReadTextFile(dir.filePath(u"absent.txt"_s)), QString());
-        QCOMPARE(ReadTextFile(dir.path()), QString());
-        QCOMPARE(ReadTextFile(dir.filePath(u".hidden"_s)), QString());
+        for (const QString& path :
+             {dir.filePath(u"absent.txt"_s), dir.path(), dir.filePath(u".hidden"_s)}) {
+            const Result<QString> text = ReadTextFile(path);
+            QVERIFY2(text.ok(), qPrintable(path));
+            QCOMPARE(text.value, QString());
+        }
     }
 
     void writeEndsWithCrLfInCp1251AndReplacesOldContents()
@@ -53,15 +56,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"list.m3u"_s);
         WriteBytes(path, QByteArray(100, 'x'));
-        WriteTextFile(path, u"#EXTM3U\r\nСказки\\0001.gkf"_s);
+        QVERIFY(WriteTextFile(path, u"#EXTM3U\r\nСказки\\0001.gkf"_s).ok());
         QCOMPARE(ReadBytes(path), QByteArray("#EXTM3U\r\n\xD1\xEA\xE0\xE7\xEA\xE8\\0001.gkf\r\n"));
     }
 
-    void writeIntoMissingFolderThrows()
+    void writeIntoMissingFolderFails()
     {
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(FileError,
-                                 WriteTextFile(dir.filePath(u"missing/list.m3u"_s), u"x"_s));
+        QCOMPARE(WriteTextFile(dir.filePath(u"missing/list.m3u"_s), u"x"_s).error, ENOENT);
     }
 };
 

@@ -5,9 +5,9 @@
 #include "FileFixtures.h"
 #include "ScratchMount.h"
 #include "TestMain.h"
-#include "services/FileOps.h"
-#include "services/FuncAllDisk.h"
-#include "services/PathForm.h"
+#include "services/paths/PathForm.h"
+#include "services/platform/FileOps.h"
+#include "services/platform/FuncAllDisk.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -132,9 +132,9 @@ private slots:
         ScratchMount drive("4k");
         TALLYFOLD_REQUIRE_MOUNT(drive);
         const QString small = drive.path();
-        const std::optional<std::uint64_t> room = FreeDiskBytes(JoinPath(small, u"Book7"_s));
-        QVERIFY(room.has_value());
-        QVERIFY2(*room <= 4096, qPrintable(QString::number(*room)));
+        const Result<std::uint64_t> room = FreeDiskBytes(JoinPath(small, u"Book7"_s));
+        QVERIFY(room.ok());
+        QVERIFY2(room.value <= 4096, qPrintable(QString::number(room.value)));
 
         const QString source = JoinPath(root_, u"big.mp3"_s);
         WriteBytes(source, Pattern(3, 3 << 20));
@@ -159,9 +159,9 @@ private slots:
     {
         const QString file = JoinPath(root_, u"Track.mp3"_s);
         WriteBytes(file, Pattern(4, 1234));
-        QCOMPARE(FileLength(file), std::optional<std::int64_t>(1234));
-        QCOMPARE(FileLength(root_), std::nullopt);
-        QCOMPARE(FileLength(JoinPath(root_, u"missing"_s)), std::nullopt);
+        QCOMPARE(FileLength(file).value, std::int64_t(1234));
+        QCOMPARE(FileLength(root_).error, EISDIR);
+        QCOMPARE(FileLength(JoinPath(root_, u"missing"_s)).error, ENOENT);
         // Windows names match without regard to case.
         QVERIFY(IsSameFile(file, JoinPath(root_, u"TRACK.MP3"_s)));
         QVERIFY(IsSameFile(root_, WithTrailingSeparator(root_)));

@@ -3,11 +3,11 @@
 // files a folder lists (hidden and system ones left out, natural order).
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/AllCorrector.h"
-#include "services/FuncDelSlesh.h"
-#include "services/ModuleAllFolder.h"
-#include "services/PathForm.h"
-#include "services/SubScanDir.h"
+#include "services/listing/SubScanDir.h"
+#include "services/paths/AllCorrector.h"
+#include "services/paths/FuncDelSlesh.h"
+#include "services/paths/ModuleAllFolder.h"
+#include "services/paths/PathForm.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 //                                        (10,000) on the screen
 #include "app/frmMain.h"
 #include "core/AppState.h"
-#include "services/IniEditor.h"
+#include "services/settings/IniEditor.h"
 #include "windows/FRMH.h"
 #include "windows/ModMessage.h"
 #include "windows/VEXIn.h"
@@ -93,8 +93,7 @@ AppState& ScratchState(const QTemporaryDir& dir)
 {
     AppState& app = TheAppState();
     app.AppDir = dir.path() + u'/';
-    app.IniPath = app.AppDir + u"Tallyfold.ini"_s;
-    SetSettingsFile(app.IniPath);
+    SetSettingsFile(app.AppDir + u"Tallyfold.ini"_s);
     WriteFirstRunDefaults(QDir::homePath() + u'/');
     return app;
 }
@@ -102,8 +101,8 @@ AppState& ScratchState(const QTemporaryDir& dir)
 int ShowMain(const QString& state, const QString& out)
 {
     QTemporaryDir dir;
-    AppState& app = ScratchState(dir);
-    frmMain window(app);
+    ScratchState(dir);
+    frmMain window;
     window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
     window.show();
     if (state == u"main-ready"_s) {
@@ -147,7 +146,7 @@ int ShowOrder(const QString& out, int count, bool timing)
 {
     QTemporaryDir dir;
     AppState& app = ScratchState(dir);
-    frmMain window(app);
+    frmMain window;
     window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
     window.show();
     OpenBook(window, app, count);

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/listing/FolderListing.h"
+#include "services/names/FileNames.h"
+#include "services/platform/PosixCalls.h"
+#include "services/platform/PosixFile_posix.h"
+
+#include <cerrno>
+#include <memory>
+
+namespace tallyfold {
+
+namespace {
+
+struct CloseDirStream
+{
+    void operator()(DIR* dir) const { posix::CloseDir(dir); }
+};
+using DirStream = std::unique_ptr<DIR, CloseDirStream>;
+
+} // namespace
+
+Result<QStringList> ListRegularFiles(const QString& folder)
+{
+    using Listing = Result<QStringList>;
+    posix::Descriptor fd(posix::OpenDir(posix::Native(folder).constData()));
+    if (!fd.valid())
+        return Listing::Failure(posix::LastError());
+    const DirStream dir(posix::FdOpenDir(fd.get()));
+    if (!dir)
+        return Listing::Failure(posix::LastError());
+    const int dirFd = fd.get();
+    (void)fd.release(); // the stream closes it
+
+    // readdir hands each name's bytes as they are on disk; QDir would decode
+    // them and lose a name that is not UTF-8.
+    QStringList names;
+    errno = 0;
+    while (const dirent* entry = posix::ReadDir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue;
+        // The entry's type comes with it on most filesystems; only a link
+        // (or a filesystem that does not say) needs a stat to see its target.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            posix::FileStatus info{};
+            regular = posix::FstatAt(dirFd, entry->d_name, &info) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular)
+            names.append(FileNameFromBytes(QByteArray(entry->d_name)));
+        errno = 0;
+    }
+    if (errno != 0)
+        return Listing::Failure(errno);
+    return names;
+}
+
+} // namespace tallyfold

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// ListFiles: the files of a folder that match a pattern, in natural order.
+#pragma once
+
+#include "services/platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tallyfold {
+
+// Fills files with the bare names of the regular files (or links to them) in
+// folder that match pattern case-insensitively, names beginning with '.' left
+// out, in natural order (2 before 10) of the names as shown (ShownFileName).
+// A name that is not UTF-8 is listed too (FileNameFromBytes). One empty entry follows the names;
+// when none matched, files is two empty entries. The caller takes size() - 1 as the count, which is
+// 1 when nothing matched. Fails with the errno when the folder cannot be read; files is then
+// unchanged.
+OpResult ListFiles(const QString& folder, QStringList& files, const QString& pattern);
+
+// The natural order used for listings, as the system's file manager shows
+// names: digit runs by value, letters case-insensitively, ties by the raw
+// name.
+void SortNaturally(QStringList& names);
+
+} // namespace tallyfold

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/paths/AllCorrector.h"
+
+#include "services/paths/PathForm.h"
+
+#include <QCoreApplication>
+
+namespace tallyfold {
+
+QString AppFolder()
+{
+    QString folder = ProgramPath(QCoreApplication::applicationDirPath());
+    if (!folder.endsWith(kPathSeparator))
+        folder += kPathSeparator;
+    return folder;
+}
+
+} // namespace tallyfold

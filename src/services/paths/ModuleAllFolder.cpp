@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/paths/ModuleAllFolder.h"
+
+#include "services/paths/PathForm.h"
+
+#include <QFileInfo>
+
+namespace tallyfold {
+
+bool FolderExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (path.endsWith(kPathSeparator))
+        return QFileInfo(path).isDir();
+    const QFileInfo entry(path);
+    return entry.exists() && !entry.isHidden(); // a dot name here, the hidden flag on Windows
+}
+
+} // namespace tallyfold

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/platform/FailureReason.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+QString FailureReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return u"нет доступа"_s;
+    case ENOSPC:
+#ifdef EDQUOT // Windows has no quotas of this kind; its quota error arrives as ENOSPC
+    case EDQUOT:
+#endif
+        return u"нет места на диске"_s;
+    case EEXIST:
+        return u"файл уже существует"_s;
+    case ENAMETOOLONG:
+        return u"слишком длинное имя"_s;
+    case EFBIG:
+        return u"файл слишком велик для этой файловой системы"_s;
+    case EROFS:
+        return u"диск только для чтения"_s;
+    case ENOENT:
+        return u"файл не найден"_s;
+    case EIO:
+        return u"ошибка ввода-вывода"_s;
+    case EISDIR:
+        return u"на этом месте папка"_s;
+    case EBUSY: // what the move says of a source that changed while it was copied
+        return u"файл изменился во время перемещения"_s;
+    default:
+        return u"ошибка "_s + QString::number(error);
+    }
+}
+
+} // namespace tallyfold

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/platform/FileCopy_posix.h"
+
+#include "services/platform/FileOps.h"
+#include "services/platform/PosixCalls.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace tallyfold {
+
+namespace posix {
+
+namespace {
+
+constexpr size_t kRangeChunk = size_t(64) << 20;     // well below the 1 GiB kernel cap
+constexpr size_t kBufferSize = size_t(1) << 20;      // read/write fallback
+constexpr size_t kFallbackReport = size_t(64) << 20; // ChunkDone interval for the fallback
+
+bool CopyRangeUnsupported(int error)
+{
+    // EXDEV across filesystems on current kernels; the rest where the
+    // filesystem or kernel lacks it.
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF;
+}
+
+bool SendFileUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS;
+}
+
+OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
+{
+    std::vector<char> buffer(kBufferSize);
+    size_t sinceReport = 0;
+    for (;;) {
+        const ssize_t got = Read(in, buffer.data(), buffer.size());
+        if (got < 0)
+            return {LastError()};
+        if (got == 0)
+            return {};
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = Write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0)
+                return {LastError()};
+            done += put;
+        }
+        sinceReport += size_t(got);
+        if (chunkDone && sinceReport >= kFallbackReport) {
+            sinceReport = 0;
+            chunkDone();
+        }
+    }
+}
+
+// Moves the size bytes that in held when it was measured to out (empty) with
+// one kernel-side transfer, in chunks. Stopping at the known size saves the
+// call that would only report the end. When the very first call says the
+// kernel cannot, fallback copies instead.
+template <typename Fallback>
+OpResult CopyInKernel(int in, int out, off_t size, ssize_t (*transfer)(int, int, size_t),
+                      bool (*unsupported)(int), Fallback fallback, const ChunkDone& chunkDone)
+{
+    off_t copied = 0;
+    while (copied < size) {
+        const ssize_t n = transfer(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
+        if (n < 0) {
+            const int error = LastError();
+            if (copied == 0 && unsupported(error))
+                return fallback();
+            return {error};
+        }
+        if (n == 0)
+            return {EIO}; // the source shrank while we copied it
+        copied += n;
+        if (chunkDone && copied < size)
+            chunkDone();
+    }
+    return {};
+}
+
+// copy_file_range first; between filesystems, where current kernels refuse
+// it, sendfile still keeps the data in the kernel; read and write last.
+OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
+{
+    const auto byReadWrite = [&] { return CopyByReadWrite(in, out, chunkDone); };
+    const auto bySendFile = [&] {
+        return CopyInKernel(in, out, size, SendFile, SendFileUnsupported, byReadWrite, chunkDone);
+    };
+    return CopyInKernel(in, out, size, CopyFileRange, CopyRangeUnsupported, bySendFile, chunkDone);
+}
+
+OpResult BestEffort(int result)
+{
+    if (result == 0 || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP)
+        return {};
+    return {LastError()};
+}
+
+// Gives a finished file its final name, replacing what stood there, and
+// takes it back when closing reveals a delayed write error.
+OpResult Finalize(PendingFile& out, const QByteArray& target)
+{
+    if (const OpResult published = out.Publish(target, true); !published.ok())
+        return published;
+    if (const OpResult closed = out.Close(); !closed.ok()) {
+        Unlink(target.constData());
+        return closed;
+    }
+    return {};
+}
+
+} // namespace
+
+OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool keepMode,
+                     const ChunkDone& chunkDone)
+{
+    if (const OpResult opened = out.opened(); !opened.ok())
+        return opened;
+    if (const OpResult copied = CopyData(in, out.fd(), source.st_size, chunkDone); !copied.ok())
+        return copied;
+    if (keepMode) {
+        if (const OpResult mode = BestEffort(Fchmod(out.fd(), source.st_mode & 07777)); !mode.ok())
+            return mode;
+    }
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    return BestEffort(Futimens(out.fd(), times));
+}
+
+} // namespace posix
+
+OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
+{
+    posix::Descriptor in;
+    posix::FileStatus info{};
+    if (const OpResult opened = posix::OpenRegular(posix::Native(source), in, info); !opened.ok())
+        return opened;
+
+    posix::PendingFile out(posix::FolderOf(target));
+    if (const OpResult filled = posix::FillPending(out, in.get(), info, false, chunkDone);
+        !filled.ok())
+        return filled;
+    return posix::Finalize(out, posix::Native(target));
+}
+
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes)
+{
+    posix::PendingFile out(posix::FolderOf(target));
+    if (const OpResult opened = out.opened(); !opened.ok())
+        return opened;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put =
+            posix::Write(out.fd(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (put < 0)
+            return {posix::LastError()};
+        done += put;
+    }
+    return posix::Finalize(out, posix::Native(target));
+}
+
+} // namespace tallyfold

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole-file copy and move, folders and file lengths: the platform's file
+// services as the run and the folder picker need them.
+#pragma once
+
+#include "services/platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tallyfold {
+
+// Called between chunks of a long copy, so that a window can repaint.
+using ChunkDone = std::function<void()>;
+
+// Copies source over target, replacing it. The data goes to an unnamed (or,
+// where the filesystem lacks that, a temporary) file in the target's folder
+// that gets the target's name only when complete, so target never holds a
+// partial file; nothing is left behind on failure. A source that is a link
+// gives its data; one that is no regular file fails at once (EINVAL).
+// The copy gets the default mode (umask) and, where the filesystem keeps one,
+// the source's modification time.
+OpResult CopyFileReplacing(const QString& source, const QString& target,
+                           const ChunkDone& chunkDone = {});
+
+// Writes bytes as the whole new content of target, the way a copy is made:
+// through a file of ours in target's folder that then replaces target. A
+// link standing at target's name is replaced, never followed.
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes);
+
+// Moves files and never replaces an existing target. A move within one
+// filesystem is a rename. Across filesystems (and for a source that is a
+// link, whose data the target gets) the file is copied, and the copies are
+// made durable in batches: a source is removed only after its copy is durable
+// and published, and only when it is still the file that was copied.
+class FileMover
+{
+public:
+    // Told the outcome of each move, possibly only at a later Move or at Finish.
+    using Finished = std::function<void(int index, OpResult result)>;
+
+    explicit FileMover(Finished finished);
+    ~FileMover(); // finishes what is pending
+    FileMover(const FileMover&) = delete;
+    FileMover& operator=(const FileMover&) = delete;
+
+    void Move(int index, const QString& source, const QString& target,
+              const ChunkDone& chunkDone = {});
+    // Completes every pending move; each has been reported when it returns.
+    void Finish();
+
+private:
+    struct Batch;
+    std::unique_ptr<Batch> batch_;
+    Finished finished_;
+};
+
+// One move on its own, as FileMover makes it.
+OpResult MoveFileNoReplace(const QString& source, const QString& target,
+                           const ChunkDone& chunkDone = {});
+
+// Whether two paths name one existing file or folder (links followed).
+bool IsSameFile(const QString& a, const QString& b);
+
+// Makes one folder level.
+OpResult MakeFolder(const QString& path);
+
+// Removes a folder only when it is empty.
+OpResult RemoveEmptyFolder(const QString& path);
+
+// The size in bytes of a regular file (links followed); fails for a missing
+// file or a dangling link (ENOENT), a folder (EISDIR) or another kind of file
+// (EINVAL).
+Result<std::int64_t> FileLength(const QString& path);
+
+// Whether two existing paths are on one mount (a rename between them moves no
+// data; a bind mount of the same filesystem is another mount).
+bool OnSameFilesystem(const QString& a, const QString& b);
+
+// Removes one file (a link itself, not what it leads to).
+OpResult RemoveFile(const QString& path);
+
+// Only our own temporary files carry this prefix; the dot keeps them out of
+// listings on systems where a dot name is hidden.
+inline constexpr char kTemporaryPrefix[] = ".tallyfold-tmp-";
+
+// Removes the temporary files that a killed copy or move left in folder.
+void RemoveStaleTemporaries(const QString& folder);
+
+// Whether name is one of our temporary files.
+bool IsTemporaryName(const QString& name);
+
+} // namespace tallyfold

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/names/FileNames.h"
+#include "services/platform/FuncAllDisk.h"
+#include "services/platform/PosixCalls.h"
+
+#include <QStorageInfo>
+#include <cerrno>
+
+namespace tallyfold {
+
+Result<std::uint64_t> FreeDiskBytes(const QString& folder)
+{
+    struct statvfs info
+    {
+    };
+    if (posix::Statvfs(FileNameToBytes(NearestExistingFolder(folder)).constData(), &info) != 0)
+        return Result<std::uint64_t>::Failure(errno != 0 ? errno : EIO);
+    // A filesystem that reports no size at all (some FUSE ones) tells nothing
+    // of its room either.
+    if (info.f_blocks == 0)
+        return Result<std::uint64_t>::Failure(EOPNOTSUPP);
+    return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
+}
+
+QString VolumeRoot(const QString& path)
+{
+    const QString existing = NearestExistingFolder(path);
+    const QStorageInfo volume(existing);
+    return volume.isValid() ? volume.rootPath() : existing;
+}
+
+} // namespace tallyfold

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/paths/PathForm.h"
+#include "services/platform/FuncAllDisk.h"
+#include "services/platform/WidePath.h"
+#include "services/platform/Win32Error.h"
+
+#include <cerrno>
+#include <windows.h>
+
+namespace tallyfold {
+
+Result<std::uint64_t> FreeDiskBytes(const QString& folder)
+{
+    ULARGE_INTEGER available{};
+    ULARGE_INTEGER total{};
+    const std::wstring path = WidePath(WithTrailingSeparator(NearestExistingFolder(folder)));
+    if (!::GetDiskFreeSpaceExW(path.c_str(), &available, &total, nullptr))
+        return Result<std::uint64_t>::Failure(LastWin32Errno());
+    // A volume that reports no size at all tells nothing of its room either.
+    if (total.QuadPart == 0)
+        return Result<std::uint64_t>::Failure(EOPNOTSUPP);
+    return std::uint64_t(available.QuadPart);
+}
+
+QString VolumeRoot(const QString& path)
+{
+    const QString existing = NearestExistingFolder(path);
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!::GetVolumePathNameW(WidePath(existing).c_str(), root, MAX_PATH))
+        return existing;
+    return FromWidePath(root);
+}
+
+} // namespace tallyfold

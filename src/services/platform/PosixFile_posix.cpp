@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/platform/PosixFile_posix.h"
+
+#include "services/names/FileNames.h"
+#include "services/platform/PosixCalls.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tallyfold::posix {
+
+int LastError()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+QByteArray Native(const QString& path)
+{
+    return FileNameToBytes(path);
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            Close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+Descriptor::~Descriptor()
+{
+    if (fd_ >= 0)
+        Close(fd_);
+}
+
+int Descriptor::close()
+{
+    return Close(std::exchange(fd_, -1));
+}
+
+int RenameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (RenameNoReplace(from.constData(), to.constData()) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return LastError();
+    if (Link(from.constData(), to.constData()) == 0)
+        return Unlink(from.constData()) == 0 ? 0 : LastError();
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return LastError();
+    FileStatus existing{};
+    if (Lstat(to.constData(), &existing) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return LastError();
+    return Rename(from.constData(), to.constData()) == 0 ? 0 : LastError();
+}
+
+OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
+{
+    fd = Descriptor(Open(path.constData(), O_RDONLY | O_NONBLOCK));
+    if (!fd.valid())
+        return {LastError()};
+    if (Fstat(fd.get(), &info) != 0)
+        return {LastError()};
+    if (S_ISDIR(info.st_mode))
+        return {EISDIR};
+    if (!S_ISREG(info.st_mode))
+        return {EINVAL};
+    return {};
+}
+
+PendingFile::PendingFile(const QString& folder) : folder_(Native(folder))
+{
+    fd_ = Descriptor(OpenUnnamed(folder_.constData(), 0666));
+    if (!fd_.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        fd_ = CreateNamed();
+    if (!fd_.valid())
+        error_ = LastError();
+}
+
+PendingFile::~PendingFile()
+{
+    if (!tempPath_.isEmpty())
+        Unlink(tempPath_.constData());
+}
+
+OpResult PendingFile::Publish(const QByteArray& target, bool replace)
+{
+    if (tempPath_.isEmpty()) {
+        if (LinkFd(fd_.get(), target.constData()) == 0)
+            return {};
+        if (errno != EEXIST || !replace)
+            return {LastError()};
+        // Name the unnamed file first, then rename it over the target.
+        if (!LinkUnderTemporaryName())
+            return {LastError()};
+    }
+    if (replace) {
+        if (Rename(tempPath_.constData(), target.constData()) != 0)
+            return {LastError()};
+    } else if (const int error = RenameNoReplace(tempPath_, target); error != 0) {
+        return {error};
+    }
+    tempPath_.clear();
+    return {};
+}
+
+OpResult PendingFile::Close()
+{
+    return {fd_.close() == 0 ? 0 : LastError()};
+}
+
+Descriptor PendingFile::CreateNamed()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath_ = NextTemporaryName();
+        Descriptor fd(Open(tempPath_.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+        if (fd.valid())
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    tempPath_.clear();
+    errno = error;
+    return Descriptor();
+}
+
+bool PendingFile::LinkUnderTemporaryName()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = NextTemporaryName();
+        if (LinkFd(fd_.get(), path.constData()) == 0) {
+            tempPath_ = path;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+QByteArray PendingFile::NextTemporaryName() const
+{
+    static const QByteArray process = QByteArray::number(::getpid()) + '-';
+    static unsigned serial = 0;
+    return folder_ + '/' + kTemporaryPrefix + process + QByteArray::number(++serial);
+}
+
+} // namespace tallyfold::posix

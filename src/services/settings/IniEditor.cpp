@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/settings/IniEditor.h"
+
+#include "services/paths/PathForm.h"
+#include "services/settings/ProfileFile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+QString& SettingsFileSlot()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString IniRead(const QString& file, const QString& section, const QString& key)
+{
+    const Result<QString> value = ReadProfileString(file, section, key);
+    if (!value.ok())
+        return u"0"_s;
+    return value.value.left(kIniValueLimit);
+}
+
+QString IniReadFolder(const QString& file, const QString& section, const QString& key)
+{
+    const QString value = IniRead(file, section, key);
+    return IsRootedPath(value) ? WithTrailingSeparator(value) : value;
+}
+
+void IniWrite(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    WriteProfileString(file, section, key, value);
+}
+
+void SaveSetting(const QString& section, const QString& key, const QString& value)
+{
+    IniWrite(SettingsFile(), section, key, value);
+}
+
+void WriteFirstRunDefaults(const QString& folder)
+{
+    const QString general = u"General"_s;
+    SaveSetting(general, u"book"_s, folder);
+    SaveSetting(general, u"rezult"_s, folder);
+    SaveSetting(general, u"fold"_s, u"0"_s);
+    SaveSetting(general, u"orig"_s, u"0"_s);
+    SaveSetting(general, u"play"_s, u"0"_s);
+    SaveSetting(general, u"prior"_s, u"0"_s);
+}
+
+void SetSettingsFile(const QString& iniPath)
+{
+    SettingsFileSlot() = iniPath;
+}
+
+QString SettingsFile()
+{
+    return SettingsFileSlot();
+}
+
+} // namespace tallyfold

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading and writing one key of an INI ("profile") file.
+#pragma once
+
+#include "services/platform/Result.h"
+
+#include <QString>
+
+namespace tallyfold {
+
+// The value of key in section; fails with ENOENT when the file, the section or
+// the key is missing, with the errno when the file cannot be read. Section and key names match
+// case-insensitively; blanks around names and values are ignored; LF-only files are read as well as
+// CR LF ones.
+Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key);
+
+// Sets key in section to value. An existing key's value is replaced on its own
+// line, a missing key is added at the end of its section, a missing section at
+// the end of the file, a missing file (and its folder) is created. Every other
+// line is kept byte for byte; new lines end with CR LF. The file is replaced
+// atomically. Fails, writing nothing, when value holds CR or LF (EINVAL) or
+// the file cannot be written.
+OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
+                            const QString& value);
+
+} // namespace tallyfold
