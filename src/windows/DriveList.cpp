@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/DriveList.h"
 
+#include "services/names/FileNames.h"
 #include "services/paths/PathForm.h"
 
 #include <QSet>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +48,36 @@ struct Answers
     int pending = 0;
 };
 
+// The roots whose question is still under way, from this listing or an
+// earlier one. Never destroyed: a detached question may end after main.
+struct InFlight
+{
+    std::mutex mutex;
+    QSet<QString> roots;
+
+    static InFlight& Instance()
+    {
+        static auto* inFlight = new InFlight;
+        return *inFlight;
+    }
+
+    // Claims root for a new question; false while one is still under way.
+    bool Claim(const QString& root)
+    {
+        const std::lock_guard lock(mutex);
+        if (roots.contains(root))
+            return false;
+        roots.insert(root);
+        return true;
+    }
+
+    void Release(const QString& root)
+    {
+        const std::lock_guard lock(mutex);
+        roots.remove(root);
+    }
+};
+
 } // namespace
 
 std::vector<std::optional<QString>> AskEachWithin(const QStringList& roots,
@@ -53,15 +85,32 @@ std::vector<std::optional<QString>> AskEachWithin(const QStringList& roots,
 {
     auto answers = std::make_shared<Answers>();
     answers->values.resize(size_t(roots.size()));
-    answers->pending = int(roots.size());
+    InFlight& inFlight = InFlight::Instance();
     for (qsizetype i = 0; i < roots.size(); ++i) {
-        std::thread([answers, i, ask, root = roots[i]] {
-            std::optional<QString> value = ask(root);
+        // A volume that still has not answered an earlier question is not
+        // ready; asking again would only block one more thread on it.
+        const QString& root = roots[i];
+        if (!inFlight.Claim(root))
+            continue;
+        {
             const std::lock_guard lock(answers->mutex);
-            answers->values[size_t(i)] = std::move(value);
+            ++answers->pending;
+        }
+        try {
+            std::thread([answers, i, ask, root, &inFlight] {
+                std::optional<QString> value = ask(root);
+                inFlight.Release(root);
+                const std::lock_guard lock(answers->mutex);
+                answers->values[size_t(i)] = std::move(value);
+                --answers->pending;
+                answers->answered.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: that volume is not ready this time.
+            inFlight.Release(root);
+            const std::lock_guard lock(answers->mutex);
             --answers->pending;
-            answers->answered.notify_all();
-        }).detach();
+        }
     }
     std::unique_lock lock(answers->mutex);
     answers->answered.wait_for(lock, std::chrono::milliseconds(kReadyTimeoutMs),
@@ -77,7 +126,8 @@ std::optional<MountEntry> ParseMountInfoLine(const QByteArray& line)
     const qsizetype dash = fields.indexOf("-");
     if (fields.size() < 5 || dash < 6 || dash + 2 >= fields.size())
         return std::nullopt;
-    return MountEntry{QString::fromUtf8(Unescape(fields[4])), QString::fromUtf8(fields[dash + 1]),
+    // A mount point is a path: its bytes travel as a file name's do.
+    return MountEntry{FileNameFromBytes(Unescape(fields[4])), QString::fromUtf8(fields[dash + 1]),
                       QString::fromUtf8(Unescape(fields[dash + 2]))};
 }
 

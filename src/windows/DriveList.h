@@ -29,7 +29,10 @@ inline constexpr int kReadyTimeoutMs = 200;
 // (nullopt: not ready); a root that has not answered within kReadyTimeoutMs
 // gets nullopt. A volume that hangs (a stalled network or FUSE mount, a
 // drive without its disc) keeps its thread blocked in the system, so the
-// threads are detached and a late answer is dropped.
+// threads are detached and a late answer is dropped. A root is never asked
+// twice at once: while its earlier question is under way (from this call or
+// an earlier one) it gets nullopt at once, so a stalled volume holds one
+// thread however often the list is made.
 using VolumeQuestion = std::function<std::optional<QString>(const QString& root)>;
 std::vector<std::optional<QString>> AskEachWithin(const QStringList& roots,
                                                   const VolumeQuestion& ask);

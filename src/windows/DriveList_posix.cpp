@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/names/FileNames.h"
 #include "windows/DriveList.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ QList<Drive> MountedDrives()
             struct statvfs info
             {
             };
-            if (::statvfs(QFile::encodeName(root).constData(), &info) != 0)
+            if (::statvfs(FileNameToBytes(root).constData(), &info) != 0)
                 return std::nullopt;
             return QString();
         });

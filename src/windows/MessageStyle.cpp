@@ -31,7 +31,6 @@ MessageStyle StyleFor(int code)
     MessageStyle style;
     if (code < 0 || code > 159)
         code = 97;
-    style.code = code;
 
     static const QString kTitles[] = {u"Ошибка!"_s, u"Внимание!"_s, u"Вопрос"_s, u"Сообщение."_s,
                                       u"Подтвердите."_s};

@@ -15,7 +15,6 @@ short RemainderOf(int a, int b);
 
 struct MessageStyle
 {
-    int code = 97;                   // the code in force (outside 0..159: 97)
     QString defaultTitle;            // the caption for the title "not"
     std::array<QString, 4> captions; // Mbutt1..Mbutt4
     std::array<bool, 4> shown{};     // which buttons are visible

@@ -46,8 +46,7 @@ int ShowMessage(const QString& text, int code, const QString& title)
     AppState& state = TheAppState();
     // A close by the window manager during the pause still ends the box.
     state.MessageResult = std::int16_t(box.systemCloseAnswer_);
-    while (state.MessageResult == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ModalWindow::WaitUntil([&state] { return state.MessageResult != 0; });
 
     box.ReleaseOwner(true);
     box.hide();

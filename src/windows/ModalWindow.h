@@ -25,6 +25,10 @@ public:
     // The window DefaultOwner falls back to; not owned.
     static void SetMainWindow(QWidget* window);
 
+    // Lets events run, sleeping until some arrive, until done() holds. Waits
+    // nest: a window opened meanwhile finishes its own wait first.
+    static void WaitUntil(const std::function<bool()>& done);
+
 protected:
     // owner is the application's active window at the call, or none.
     ModalWindow(QWidget* owner, QSize clientSize);
@@ -34,10 +38,6 @@ protected:
     // Centres the window on its owner (on the screen without one), shows it,
     // then disables the owner.
     void ShowOverOwner();
-
-    // Lets events run, sleeping until some arrive, until done() holds. Waits
-    // nest: a window opened meanwhile finishes its own wait first.
-    static void WaitUntil(const std::function<bool()>& done);
 
     // Enables the owner again and, when asked, makes it the active window
     // with the focus where it was, waiting (briefly) until the window system

@@ -46,7 +46,22 @@ private slots:
                                      u"link.mp3"_s, QString()}));
     }
 
+    void tiesAreBrokenByTheRawName_data()
+    {
+        // Both orders: a listing may hand the names either way round.
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("upper case first") << QStringList{u"Track.mp3"_s, u"track.mp3"_s};
+        QTest::newRow("lower case first") << QStringList{u"track.mp3"_s, u"Track.mp3"_s};
+    }
+
     void tiesAreBrokenByTheRawName()
+    {
+        QFETCH(QStringList, names);
+        SortNaturally(names);
+        QCOMPARE(names, (QStringList{u"Track.mp3"_s, u"track.mp3"_s}));
+    }
+
+    void aListingBreaksTiesByTheRawName()
     {
         QTemporaryDir dir;
         const QString root = WithTrailingSeparator(dir.path());

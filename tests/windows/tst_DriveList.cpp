@@ -4,8 +4,50 @@
 #include "TestMain.h"
 #include "windows/DriveList.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
+
+namespace {
+
+int ThreadsOfThisProcess()
+{
+    return int(QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A volume question that blocks on one root until released, as statvfs does
+// on a stalled mount, and counts how often each root was asked.
+struct StalledVolume
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    std::atomic<int> stalledAsks = 0;
+
+    std::optional<QString> Ask(const QString& root)
+    {
+        if (root != u"/stalled"_s)
+            return QString();
+        ++stalledAsks;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return free; });
+        return QString();
+    }
+
+    void Release()
+    {
+        const std::lock_guard lock(mutex);
+        free = true;
+        released.notify_all();
+    }
+};
+
+} // namespace
 
 class DriveListTest : public QObject
 {
@@ -64,6 +106,30 @@ private slots:
         QCOMPARE(DriveOf(drives, u"/media/card/Book7/"_s), 1);
         QCOMPARE(DriveOf(drives, u"/media/card2/"_s), 2);
         QCOMPARE(DriveOf(drives, u"/media/cardigan/"_s), 0);
+    }
+
+    void aStalledVolumeHoldsOneProbeHoweverOftenTheListIsMade()
+    {
+        auto volume = std::make_shared<StalledVolume>();
+        const VolumeQuestion ask = [volume](const QString& root) { return volume->Ask(root); };
+        const int threadsBefore = ThreadsOfThisProcess();
+        for (int open = 0; open < 20; ++open) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto ready = AskEachWithin({u"/stalled"_s, u"/"_s}, ask);
+            // Generous: the bound is what matters, not the exact figure.
+            QVERIFY2(clock.elapsed() < kReadyTimeoutMs + 1000, qPrintable(QString::number(open)));
+            QVERIFY(!ready[0]);
+            QVERIFY(ready[1]);
+        }
+        QCOMPARE(volume->stalledAsks.load(), 1);
+        QTRY_VERIFY(ThreadsOfThisProcess() <= threadsBefore + 1);
+
+        // Once the volume answers, it is asked again.
+        volume->Release();
+        QTRY_COMPARE(ThreadsOfThisProcess(), threadsBefore);
+        QVERIFY(AskEachWithin({u"/stalled"_s}, ask)[0]);
+        QCOMPARE(volume->stalledAsks.load(), 2);
     }
 
     void theRootIsListedFirst()

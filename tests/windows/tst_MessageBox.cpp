@@ -154,6 +154,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("answer");
         QTest::newRow("cancel shown") << 0 << u"Ошибка!"_s << 3;
+        QTest::newRow("cancel and help shown: cancel") << 8 << u"Ошибка!"_s << 3;
         QTest::newRow("yes/no: the last one") << 83 << u"Вопрос"_s << 2;
         QTest::newRow("ok only") << 97 << u"Сообщение."_s << 1;
     }

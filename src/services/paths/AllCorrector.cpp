@@ -9,10 +9,7 @@ namespace tallyfold {
 
 QString AppFolder()
 {
-    QString folder = ProgramPath(QCoreApplication::applicationDirPath());
-    if (!folder.endsWith(kPathSeparator))
-        folder += kPathSeparator;
-    return folder;
+    return WithTrailingSeparator(ProgramPath(QCoreApplication::applicationDirPath()));
 }
 
 } // namespace tallyfold

@@ -6,8 +6,10 @@
 
 namespace tallyfold {
 
-// Splits at '/' and joins all pieces but the last two, each followed by '/':
-// /a/b/ -> /a/, /a/ -> /, / -> empty, // -> /, /a/b -> /. Empty gives empty.
+// Splits at the separator (kPathSeparator) and joins all pieces but the last
+// two, each followed by it: /a/b/ -> /a/, /a/ -> /, / -> empty, // -> /,
+// /a/b -> /; on Windows C:\a\ -> C:\, and a network path (\\server\share\)
+// comes back unchanged. Empty gives empty.
 QString ParentFolder(const QString& path);
 
 } // namespace tallyfold
