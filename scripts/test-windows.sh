@@ -32,6 +32,7 @@ done
 
 work=$(mktemp -d)
 drives=()
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
     wineserver -k 2>/dev/null || true
     for letter in "${drives[@]}"; do

@@ -21,8 +21,8 @@ work=$(mktemp -d)
 pid=
 wm_pid=
 cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
+    if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+    if [[ -n "$wm_pid" ]]; then kill "$wm_pid" 2>/dev/null || true; fi
     [[ -f "$work/stall.pid" ]] && kill -9 "$(cat "$work/stall.pid")" 2>/dev/null
     rm -rf "$work"
 }
@@ -150,7 +150,8 @@ keys_to "^Помощь$" Escape
 wait_until_gone "^Помощь$"
 
 # Enter on the focused Quit ends the program, without a run.
-before=$(ls "$app/Results" | wc -l)
+entries() { find "$1" -mindepth 1 -maxdepth 1 | wc -l; }
+before=$(entries "$app/Results")
 keys_to "$main" Tab Return # from Open to Quit
 for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break
@@ -159,13 +160,16 @@ done
 kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
 wait "$pid" || fail "tallyfold exited with an error"
 pid=
-[[ "$(ls "$app/Results" | wc -l)" == "$before" ]] || fail "Enter on Quit started a run"
+[[ "$(entries "$app/Results")" == "$before" ]] || fail "Enter on Quit started a run"
 
 # A volume whose statfs never answers does not hold up the picker: a FUSE
 # server of our own, mounted in a mount namespace that only the program sees.
 stalled_picker() {
-    command -v unshare >/dev/null && command -v cc >/dev/null &&
-        pkg-config --exists fuse3 2>/dev/null || { echo "SKIP: no unshare, cc or libfuse3"; return 0; }
+    if ! { command -v unshare >/dev/null && command -v cc >/dev/null &&
+        pkg-config --exists fuse3 2>/dev/null; }; then
+        echo "SKIP: no unshare, cc or libfuse3"
+        return 0
+    fi
     cat >"$work/stall.c" <<'C'
 #define FUSE_USE_VERSION 31
 #include <errno.h>
@@ -201,7 +205,9 @@ int main(int argc, char* argv[])
     return fuse_main(argc, argv, &ops, NULL);
 }
 C
-    cc -o "$work/stall" "$work/stall.c" $(pkg-config --cflags --libs fuse3) || fail "stall.c"
+    local fuse_flags
+    read -ra fuse_flags <<<"$(pkg-config --cflags --libs fuse3)"
+    cc -o "$work/stall" "$work/stall.c" "${fuse_flags[@]}" || fail "stall.c"
     mkdir -p "$work/stalled"
     cat >"$work/in-namespace.sh" <<SH
 mount --make-rprivate /

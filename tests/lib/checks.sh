@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Counted checks for the shell tests: check WHAT COMMAND… runs the command,
 # counts it as passed or failed (naming WHAT), and summary prints the closing
 # line and fails when any check did.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Finding windows on the X display and sending them keys, for the tests that
 # drive a real program. The sourcing script defines fail MESSAGE.
 

@@ -55,10 +55,10 @@ check "nothing written beside the installed program" test ! -e /usr/bin/Tallyfol
 
 # The window, on a virtual display.
 window_checks() {
-    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || {
+    if ! { command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; }; then
         echo "SKIP: no xvfb-run or xdotool for the window"
         return 0
-    }
+    fi
     cat >"$work/window.sh" <<'SH'
 wait_for() {
     for _ in $(seq 200); do

@@ -30,7 +30,7 @@ cleanup() {
     for dev in "${loops[@]}"; do
         losetup -d "$dev" 2>/dev/null
     done
-    [[ -n "${KEEP_WORK:-}" ]] && echo "kept $work" || rm -rf "$work"
+    if [[ -n "${KEEP_WORK:-}" ]]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -188,7 +188,7 @@ check "killed move on exFAT: no file lost" every_file_somewhere
 
 unmount "$card"
 for book in Book7 Book8 Book9; do
-    count=$(ls "$work/src${book#Book}.orig" | wc -l)
+    count=$(find "$work/src${book#Book}.orig" -mindepth 1 -maxdepth 1 | wc -l)
     order=$(python3 "$here/exfat_ls.py" "$exfat_image" "/$book")
     check "$book on the exFAT image in numbered order" test "$order" = "$(numbered "$count")"
 done
@@ -221,7 +221,7 @@ check "file services on FAT32 (CardTargetTest)" test $? = 0 || cat "$work/card-t
 
 unmount "$fat"
 book_order() {
-    mdir -b -i "$fat_image" "::/$1" | sed 's|.*/||' | tr 'A-Z' 'a-z'
+    mdir -b -i "$fat_image" "::/$1" | sed 's|.*/||' | tr '[:upper:]' '[:lower:]'
 }
 check "BookG on the FAT32 image in numbered order" test "$(book_order BookG)" = "$(numbered 3)"
 check "Book7 of the file services on the FAT32 image in order" \
@@ -239,7 +239,7 @@ if grep -qw vfat /proc/filesystems || modprobe vfat 2>/dev/null; then
         check "move onto vfat: exit 0" test $? = 0
         umount "$vfat"
         check "BookV on the vfat image in order" \
-            test "$(mdir -b -i "$work/card.vfat" ::/BookV | sed 's|.*/||' | tr A-Z a-z)" = "$(numbered 3)"
+            test "$(mdir -b -i "$work/card.vfat" ::/BookV | sed 's|.*/||' | tr '[:upper:]' '[:lower:]')" = "$(numbered 3)"
     fi
 else
     echo "SKIP: this kernel has no vfat; FAT32 is tested through fusefat only"

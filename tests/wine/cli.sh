@@ -38,6 +38,7 @@ playlist_is() {
 out=$(cli --result "$(win "$work/Книги")" --name Сказки "$(win "$work/Загрузки/Сказки")") || true
 check "copy: reports 3 files ($out)" grep -q 'Сохранено успешно 3gkf-файлов!' <<<"$out"
 check "copy: the files in natural order" same_files "$work/Загрузки/Сказки" "$work/Книги/Сказки"
+# shellcheck disable=SC1003 # the entries' prefix ends with a backslash
 check "copy: the playlist's bytes" playlist_is "$work/Книги/СКАЗ_0ки.m3u" 'Сказки\'
 
 if [[ -n "${TALLYFOLD_TEST_DRIVE_8M:-}" && -n "${TALLYFOLD_TEST_DRIVE_4K:-}" ]]; then

@@ -24,6 +24,8 @@ fail() {
 # shellcheck source=../lib/x_windows.sh
 . "$(dirname "$0")/../lib/x_windows.sh"
 # Wine takes seconds to start a program, and to make a book of three files.
+# shellcheck disable=SC2034 # these four are read by x_windows.sh
+{
 WINDOW_WAIT_POLLS=1200
 PRESS_ANSWER_POLLS=400
 # The message box's settling pause is 300,001 event-loop turns: under wine
@@ -31,6 +33,7 @@ PRESS_ANSWER_POLLS=400
 # takes a while to go once answered.
 MESSAGE_SETTLE_POLLS=120
 MESSAGE_GONE_POLLS=40
+}
 
 mkdir -p "$app/Results" "$app/Source"
 for k in 1 2 10; do
@@ -64,8 +67,8 @@ answer_message "^Сообщение\.$"
 
 book=$app/Results/Book1
 for pair in "1 0001" "2 0002" "10 0003"; do
-    set -- $pair
-    cmp -s "$app/Source/Глава $1.mp3" "$book/$2.gkf" || fail "Глава $1 is not $2.gkf"
+    read -r chapter number <<<"$pair"
+    cmp -s "$app/Source/Глава $chapter.mp3" "$book/$number.gkf" || fail "Глава $chapter is not $number.gkf"
 done
 expected=$(printf '#EXTM3U\r\nBook1\\0001.gkf\r\nBook1\\0002.gkf\r\nBook1\\0003.gkf\r\n' | od -An -tx1)
 [[ "$(od -An -tx1 <"$app/Results/BOOK_001.m3u")" == "$expected" ]] || fail "playlist bytes"
