@@ -219,16 +219,23 @@ void frmMain::Open()
 
 bool frmMain::PassesStartVerdicts()
 {
-    const StartVerdict verdict = CheckStart(Namet_->text(), Numet_->text(), state_.FileCount,
-                                            state_.Options.PlayInside == 1);
+    const StartVerdict verdict = CheckStart(Namet_->text(), Numet_->text(), Vext_->text(),
+                                            state_.FileCount, state_.Options.PlayInside == 1);
+    const auto refuse = [&](QLineEdit* box) {
+        ShowMessage(StartVerdictMessage(verdict, Numet_->text(), state_.FileCount), 1, kNot);
+        box->setFocus();
+        return false;
+    };
     switch (verdict.kind) {
     case StartVerdict::Passed:
         return true;
     case StartVerdict::ForbiddenChar:
+    case StartVerdict::NameTooLong:
+    case StartVerdict::NameEndsWithDotOrSpace:
     case StartVerdict::OutsidePlaylistCodePage:
-        ShowMessage(StartVerdictMessage(verdict, Numet_->text(), state_.FileCount), 1, kNot);
-        Namet_->setFocus();
-        return false;
+        return refuse(Namet_);
+    case StartVerdict::ExtensionOutsideCodePage:
+        return refuse(Vext_);
     case StartVerdict::NameTooShort:
         // A short name only takes the focus back, without a word.
         Namet_->setFocus();
@@ -248,14 +255,25 @@ void frmMain::Start()
 
     MessageBoxMessenger messenger;
     QtEventPump pump;
+    MessageBoxQuestions questions;
     running_ = true;
-    const RunSummary summary =
-        RunBook(state_, {*this, messenger, pump}, bookName, Numet_->text(), Vext_->text());
+    const RunSummary summary = RunBook(state_, {*this, messenger, pump, questions}, bookName,
+                                       Numet_->text(), Vext_->text());
     running_ = false;
     BookCounter_ = NextBookCounter(bookName, BookCounter_);
-    // A finished run disabled whatever had the focus; the next step is Open.
-    if (summary.outcome != RunSummary::Stopped)
+    switch (summary.outcome) {
+    case RunSummary::Stopped:
+        break;
+    case RunSummary::Declined:
+        // Nothing was touched: the book is as Ready as before, under another name perhaps.
+        Namet_->setFocus();
+        break;
+    case RunSummary::AllArrived:
+    case RunSummary::SomeFailed:
+        // A finished run disabled whatever had the focus; the next step is Open.
         ButtOpen_->setFocus();
+        break;
+    }
 }
 
 void frmMain::Quit()

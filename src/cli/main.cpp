@@ -12,13 +12,10 @@
 #include "services/names/FileNames.h"
 #include "services/paths/AllCorrector.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
 #include "services/program/QtRussian.h"
 #include "services/settings/IniEditor.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -36,14 +33,35 @@ enum ExitCode
 using cli::PrintError;
 using cli::PrintOutput;
 
-// Whether folder holds anything but the temporary files of a killed run.
-bool HoldsFiles(const QString& folder)
+// What the run asks, answered from the command line: an earlier book is
+// replaced only with --replace, an interrupted run is always finished.
+class CommandLineQuestions final : public RunQuestions
 {
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                     QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(names.begin(), names.end(),
-                       [](const QString& name) { return !IsTemporaryName(name); });
-}
+public:
+    CommandLineQuestions(const QString& bookFolder, bool replace)
+        : bookFolder_(bookFolder), replace_(replace)
+    {}
+
+    bool ReplaceFiles(const QString&, int) override
+    {
+        if (!replace_)
+            PrintError(u"Папка книги уже существует и не пуста: "_s + bookFolder_ +
+                       u"\nЧтобы заменить её файлы, добавьте --replace."_s);
+        return replace_;
+    }
+
+    bool Resume(const QString& bookName, int inPlace, int planned) override
+    {
+        PrintOutput(u"Продолжение прерванной записи книги "_s + bookName + u": на месте "_s +
+                    QString::number(inPlace) + u" из "_s + QString::number(planned) +
+                    u" файлов."_s);
+        return true;
+    }
+
+private:
+    QString bookFolder_;
+    bool replace_;
+};
 
 int Run(const cli::CliOptions& options)
 {
@@ -64,20 +82,22 @@ int Run(const cli::CliOptions& options)
         return kBadInput;
     }
 
-    if (const StartVerdict verdict =
-            CheckStart(options.bookName, options.digits, state.FileCount, options.playlistInside);
+    if (const StartVerdict verdict = CheckStart(options.bookName, options.digits, options.extension,
+                                                state.FileCount, options.playlistInside);
         !verdict.passed()) {
         PrintError(StartVerdictMessage(verdict, options.digits, state.FileCount));
         return kBadInput;
     }
 
     // A rerun must not replace chapters silently: after a killed move they
-    // exist nowhere else.
+    // exist nowhere else. Said here at once, for --dry-run too; the run asks
+    // again under its lock.
     const QString bookFolder = JoinPath(state.ResultDir, options.bookName);
-    if (!options.replace && HoldsFiles(bookFolder)) {
-        PrintError(u"Папка книги уже существует и не пуста: "_s + bookFolder +
-                   u"\nЧтобы заменить её файлы, добавьте --replace."_s);
-        return kStopped;
+    CommandLineQuestions questions(bookFolder, options.replace);
+    if (!HoldsInterruptedRun(bookFolder, state.SourceDir)) {
+        if (const int entries = EarlierBookEntries(bookFolder);
+            entries > 0 && !questions.ReplaceFiles(options.bookName, entries))
+            return kStopped;
     }
 
     if (options.dryRun) {
@@ -86,14 +106,15 @@ int Run(const cli::CliOptions& options)
     }
 
     cli::TerminalHost host(state.FileCount);
-    const RunSummary summary =
-        RunBook(state, {host, host, host}, options.bookName, options.digits, options.extension);
+    const RunSummary summary = RunBook(state, {host, host, host, questions}, options.bookName,
+                                       options.digits, options.extension);
     switch (summary.outcome) {
     case RunSummary::AllArrived:
         return kAllArrived;
     case RunSummary::SomeFailed:
         return kSomeFailed;
     case RunSummary::Stopped:
+    case RunSummary::Declined:
         break;
     }
     return kStopped;

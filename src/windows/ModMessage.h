@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Messenger.h"
+#include "core/RunQuestions.h"
 
 #include <QString>
 
@@ -20,6 +21,15 @@ class MessageBoxMessenger final : public Messenger
 {
 public:
     int ShowMessage(const QString& text, int style, const QString& title) override;
+};
+
+// The run's questions, put as yes/no questions in the message box (style 83:
+// "Дда" and "Нет", the focus on "Нет").
+class MessageBoxQuestions final : public RunQuestions
+{
+public:
+    bool ReplaceFiles(const QString& bookName, int entries) override;
+    bool Resume(const QString& bookName, int inPlace, int planned) override;
 };
 
 } // namespace tallyfold

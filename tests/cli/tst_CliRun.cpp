@@ -237,8 +237,9 @@ private slots:
         QCOMPARE(RunCli(args, QStringLiteral(TALLYFOLD_CLI_PATH), prefix).exitCode, -1);
 
         QCOMPARE(ReadBytes(source_ + u"big.mp3"_s).size(), qsizetype(200 << 20));
-        // The copy was being written to an unnamed file: nothing is left.
-        QCOMPARE(Entries(result_ + u"Book7"_s), QStringList());
+        // The copy was being written to an unnamed file: nothing is left of
+        // it, only the run's plan.
+        QCOMPARE(Entries(result_ + u"Book7"_s), QStringList{u".tallyfold-plan"_s});
 
         QCOMPARE(RunCli(args).exitCode, 0);
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));

@@ -17,15 +17,32 @@ struct Message
     QString title;
 };
 
-class RecordingHost final : public ProgressView, public Messenger, public EventPump
+class RecordingHost final : public ProgressView,
+                            public Messenger,
+                            public EventPump,
+                            public RunQuestions
 {
 public:
     QStringList calls;
     QList<Message> messages;
     int pumps = 0;
     std::function<void()> onMessage;
+    std::function<void()> onPump;
+    bool replaceAnswer = true;
+    bool resumeAnswer = true;
 
-    RunHost host() { return {*this, *this, *this}; }
+    RunHost host() { return {*this, *this, *this, *this}; }
+
+    bool ReplaceFiles(const QString& bookName, int entries) override
+    {
+        calls << QStringLiteral("replace %1 (%2)?").arg(bookName).arg(entries);
+        return replaceAnswer;
+    }
+    bool Resume(const QString& bookName, int inPlace, int planned) override
+    {
+        calls << QStringLiteral("resume %1 %2/%3?").arg(bookName).arg(inPlace).arg(planned);
+        return resumeAnswer;
+    }
 
     void setNamepEnabled(bool on) override { calls << Flag(QStringLiteral("Namep"), on); }
     void setButtopEnabled(bool on) override { calls << Flag(QStringLiteral("Buttop"), on); }
@@ -50,7 +67,12 @@ public:
         return 1;
     }
 
-    void PumpEvents() override { ++pumps; }
+    void PumpEvents() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump();
+    }
 
 private:
     static QString Flag(const QString& name, bool on)

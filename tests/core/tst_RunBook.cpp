@@ -8,6 +8,7 @@
 #include "services/listing/SubScanDir.h"
 #include "services/platform/PosixCalls.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <sys/resource.h>
@@ -211,10 +212,11 @@ private slots:
     {
         ScratchMount small("64k");
         TALLYFOLD_REQUIRE_MOUNT(small);
-        // Sources and result on the same full-sized tmpfs: only a rename.
+        // Sources and result on the same nearly full tmpfs: only a rename.
+        // The room left holds the run's plan and the playlist.
         const QString source = small.path() + u"src/"_s;
         QDir().mkpath(source);
-        WriteBytes(source + u"1.mp3"_s, QByteArray(40 * 1024, 'a'));
+        WriteBytes(source + u"1.mp3"_s, QByteArray(36 * 1024, 'a'));
         WriteBytes(source + u"2.mp3"_s, QByteArray(20 * 1024, 'b'));
         state_.SourceDir = source;
         state_.ResultDir = small.path();
@@ -231,19 +233,25 @@ private slots:
         TALLYFOLD_REQUIRE_MOUNT(small);
         QDir().mkpath(Source());
         for (int k = 1; k <= 3; ++k)
-            WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 50 * 1024));
+            WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 45 * 1024));
         Relist(small.path());
-        // 152 KiB free passes the test for 150 KiB, but each copy takes whole
-        // 4 KiB pages (52 KiB), so the third one runs out of room.
-        WriteBytes(small.path() + u"filler"_s, QByteArray(8 * 1024, 'f'));
+        // The room test passes; then another program fills the disk once the
+        // first file is in.
+        recorder_.onPump = [&] {
+            if (QFileInfo::exists(small.path() + u"Book7/0001.gkf"_s) &&
+                !QFileInfo::exists(small.path() + u"filler"_s))
+                WriteBytes(small.path() + u"filler"_s, QByteArray(80 * 1024, 'f'));
+        };
         const RunSummary second = Run();
         QCOMPARE(second.outcome, RunSummary::SomeFailed);
         QCOMPARE(recorder_.messages.first().style, 1);
-        for (const QString& name : Entries(small.path() + u"Book7"_s)) {
+        const QStringList numbered =
+            Entries(small.path() + u"Book7"_s).filter(QRegularExpression(u"^\\d{4}\\.gkf$"_s));
+        for (const QString& name : numbered) {
             const int k = name.left(4).toInt();
-            QCOMPARE(ReadBytes(small.path() + u"Book7/"_s + name), Pattern(k, 50 * 1024));
+            QCOMPARE(ReadBytes(small.path() + u"Book7/"_s + name), Pattern(k, 45 * 1024));
         }
-        QVERIFY(Entries(small.path() + u"Book7"_s).size() < 3);
+        QVERIFY(numbered.size() < 3);
         QCOMPARE(Entries(Source()).size(), 3);
     }
 
@@ -269,9 +277,9 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, reason);
         MakeBook(3);
-        int publishes = 0;
+        int publishes = 0; // the run's plan, then the copies
         posix::SetFaultHook([&](posix::Call call) {
-            return call == posix::Call::Linkat && ++publishes == 2 ? error : 0;
+            return call == posix::Call::Linkat && ++publishes == 3 ? error : 0;
         });
         const RunSummary summary = Run();
         QCOMPARE(summary.outcome, RunSummary::SomeFailed);
@@ -288,9 +296,9 @@ private slots:
     void playlistThatCannotBeWrittenIsAFailure()
     {
         MakeBook(3);
-        int files = 0; // three copies, then the playlist
+        int files = 0; // the run's plan, three copies, then the playlist
         posix::SetFaultHook([&](posix::Call call) {
-            return call == posix::Call::OpenUnnamed && ++files == 4 ? ENOSPC : 0;
+            return call == posix::Call::OpenUnnamed && ++files == 5 ? ENOSPC : 0;
         });
         QCOMPARE(Run().outcome, RunSummary::SomeFailed);
         QCOMPARE(recorder_.messages.first().style, 1);
@@ -425,7 +433,10 @@ private slots:
         MakeBook(0);
         WriteRawNamed(Source(), "\xc3\xeb\xe0\xe2\xe0.mp3", "x");
         Relist();
-        posix::SetFaultHook([](posix::Call call) { return call == posix::Call::Linkat ? EIO : 0; });
+        int publishes = 0; // the run's plan, then the copy
+        posix::SetFaultHook([&](posix::Call call) {
+            return call == posix::Call::Linkat && ++publishes > 1 ? EIO : 0;
+        });
         QCOMPARE(Run().outcome, RunSummary::SomeFailed);
         QVERIFY2(recorder_.messages.first().text.contains(u"Не удалось обработать: Глава.mp3"_s),
                  qPrintable(recorder_.messages.first().text));

@@ -32,6 +32,16 @@ QString FailureReason(int error)
         return u"ошибка ввода-вывода"_s;
     case EISDIR:
         return u"на этом месте папка"_s;
+    // A card pulled out, a FUSE server gone, a USB reader reset.
+    case ENODEV:
+    case ENXIO:
+#ifdef ENOTCONN
+    case ENOTCONN:
+#endif
+#ifdef ECONNABORTED
+    case ECONNABORTED:
+#endif
+        return u"устройство отключено"_s;
     case EBUSY: // what the move says of a source that changed while it was copied
         return u"файл изменился во время перемещения"_s;
     default:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <vector>
 
 namespace tallyfold {
@@ -100,14 +101,24 @@ OpResult BestEffort(int result)
 }
 
 // Gives a finished file its final name, replacing what stood there, and
-// takes it back when closing reveals a delayed write error.
-OpResult Finalize(PendingFile& out, const QByteArray& target)
+// takes it back when closing reveals a delayed write error. Synced: the data
+// before the name, and the name (the folder) before the return.
+OpResult Finalize(PendingFile& out, const QString& target, Durability durability)
 {
-    if (const OpResult published = out.Publish(target, true); !published.ok())
+    const QByteArray name = Native(target);
+    const bool synced = durability == Durability::Synced;
+    if (synced && Fsync(out.fd()) != 0)
+        return {LastError()};
+    if (const OpResult published = out.Publish(name, true); !published.ok())
         return published;
     if (const OpResult closed = out.Close(); !closed.ok()) {
-        Unlink(target.constData());
+        Unlink(name.constData());
         return closed;
+    }
+    if (synced) {
+        const Descriptor folder(Open(Native(FolderOf(target)).constData(), O_RDONLY | O_DIRECTORY));
+        if (!folder.valid() || Fsync(folder.get()) != 0)
+            return {LastError()};
     }
     return {};
 }
@@ -142,10 +153,10 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
     if (const OpResult filled = posix::FillPending(out, in.get(), info, false, chunkDone);
         !filled.ok())
         return filled;
-    return posix::Finalize(out, posix::Native(target));
+    return posix::Finalize(out, target, Durability::Cached);
 }
 
-OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes)
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability durability)
 {
     posix::PendingFile out(posix::FolderOf(target));
     if (const OpResult opened = out.opened(); !opened.ok())
@@ -157,7 +168,7 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes)
             return {posix::LastError()};
         done += put;
     }
-    return posix::Finalize(out, posix::Native(target));
+    return posix::Finalize(out, target, durability);
 }
 
 } // namespace tallyfold

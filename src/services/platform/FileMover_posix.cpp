@@ -205,35 +205,48 @@ void FileMover::Finish()
         Batch::PublishAll(Batch::SyncData(std::move(moves), finished_), finished_);
     const std::vector<std::pair<QString, int>> failedFolders = Batch::SyncFolders(published);
 
-    // Only now may a source go, and only the one that was copied.
+    // Only now may a source go, and only the one that was copied. Every
+    // source is looked at before any goes: two names of one file (hard
+    // links) in a batch would otherwise see the first unlink change the
+    // other's change time.
+    enum class Verdict
+    {
+        RemoveSource,
+        KeepCopy, // the source was deleted meanwhile: our copy is all that is left of it
+        Withdraw,
+    };
+    std::vector<std::pair<Verdict, int>> verdicts;
+    verdicts.reserve(published.size());
     for (const Batch::Pending& move : published) {
-        const auto withdraw = [&](int error) {
-            posix::Unlink(move.target.constData());
-            finished_(move.index, {error});
-        };
         const auto folderFailure =
             std::find_if(failedFolders.begin(), failedFolders.end(),
                          [&](const auto& failed) { return failed.first == move.targetFolder; });
-        if (folderFailure != failedFolders.end()) {
-            withdraw(folderFailure->second);
-            continue;
-        }
         FileStatus after{};
-        if (posix::Stat(move.source.constData(), &after) != 0) {
-            // Deleted meanwhile: our copy is all that is left of it, so it stays.
-            if (errno == ENOENT) {
-                finished_(move.index, {});
-                continue;
-            }
-            withdraw(LastError());
-            continue;
-        }
-        if (!Unchanged(move.before, after)) {
+        if (folderFailure != failedFolders.end())
+            verdicts.emplace_back(Verdict::Withdraw, folderFailure->second);
+        else if (posix::Stat(move.source.constData(), &after) != 0)
+            verdicts.emplace_back(errno == ENOENT ? Verdict::KeepCopy : Verdict::Withdraw,
+                                  LastError());
+        else if (!Unchanged(move.before, after))
             // A source written to while we copied keeps its new data; our copy goes.
-            withdraw(EBUSY);
-            continue;
+            verdicts.emplace_back(Verdict::Withdraw, EBUSY);
+        else
+            verdicts.emplace_back(Verdict::RemoveSource, 0);
+    }
+    for (std::size_t i = 0; i < published.size(); ++i) {
+        const Batch::Pending& move = published[i];
+        switch (verdicts[i].first) {
+        case Verdict::KeepCopy:
+            finished_(move.index, {});
+            break;
+        case Verdict::Withdraw:
+            posix::Unlink(move.target.constData());
+            finished_(move.index, {verdicts[i].second});
+            break;
+        case Verdict::RemoveSource:
+            finished_(move.index, {posix::Unlink(move.source.constData()) == 0 ? 0 : LastError()});
+            break;
         }
-        finished_(move.index, {posix::Unlink(move.source.constData()) == 0 ? 0 : LastError()});
     }
 }
 

@@ -26,10 +26,23 @@ using ChunkDone = std::function<void()>;
 OpResult CopyFileReplacing(const QString& source, const QString& target,
                            const ChunkDone& chunkDone = {});
 
+enum class Durability
+{
+    Cached, // as the system writes it back, in its own time
+    Synced, // on the medium, with its name, before the call returns
+};
+
 // Writes bytes as the whole new content of target, the way a copy is made:
 // through a file of ours in target's folder that then replaces target. A
 // link standing at target's name is replaced, never followed.
-OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes);
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes,
+                            Durability durability = Durability::Cached);
+
+// The whole content of a small file (links followed).
+Result<QByteArray> ReadFileBytes(const QString& path);
+
+// Makes an existing file's data and its name in its folder durable.
+OpResult MakeDurable(const QString& path);
 
 // Moves files and never replaces an existing target. A move within one
 // filesystem is a rename. Across filesystems (and for a source that is a
@@ -65,6 +78,14 @@ OpResult MoveFileNoReplace(const QString& source, const QString& target,
 // Whether two paths name one existing file or folder (links followed).
 bool IsSameFile(const QString& a, const QString& b);
 
+// Whether two existing folders are one: the same file by identity, or, on one
+// volume, one that a file made in a shows up in by name. Letter-case-blind
+// filesystems (FAT, exFAT, NTFS, case-folding ext4) give one folder several
+// spellings, and a FUSE server may give each its own inode; a probe file
+// cannot be fooled by either. The probe is one of our temporary files and is
+// removed at once.
+bool IsSameFolder(const QString& a, const QString& b);
+
 // Makes one folder level.
 OpResult MakeFolder(const QString& path);
 
@@ -75,6 +96,19 @@ OpResult RemoveEmptyFolder(const QString& path);
 // file or a dangling link (ENOENT), a folder (EISDIR) or another kind of file
 // (EINVAL).
 Result<std::int64_t> FileLength(const QString& path);
+
+// What tells a file from its later self: its size and modification time
+// (in nanoseconds on POSIX, in 100-nanosecond steps on Windows).
+struct FileStamp
+{
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file (links followed); fails as FileLength does.
+Result<FileStamp> StampOf(const QString& path);
 
 // Whether two existing paths are on one mount (a rename between them moves no
 // data; a bind mount of the same filesystem is another mount).

@@ -5,6 +5,7 @@
 #include "services/platform/PosixFile_posix.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace tallyfold {
 
@@ -44,6 +45,49 @@ Result<std::int64_t> FileLength(const QString& path)
     if (!S_ISREG(info.st_mode))
         return Result<std::int64_t>::Failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return std::int64_t(info.st_size);
+}
+
+Result<FileStamp> StampOf(const QString& path)
+{
+    FileStatus info{};
+    if (posix::Stat(Native(path).constData(), &info) != 0)
+        return Result<FileStamp>::Failure(LastError());
+    if (!S_ISREG(info.st_mode))
+        return Result<FileStamp>::Failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return FileStamp{std::int64_t(info.st_size),
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+Result<QByteArray> ReadFileBytes(const QString& path)
+{
+    posix::Descriptor in;
+    FileStatus info{};
+    if (const OpResult opened = posix::OpenRegular(Native(path), in, info); !opened.ok())
+        return Result<QByteArray>::Failure(opened.error);
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = posix::Read(in.get(), bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0)
+            return Result<QByteArray>::Failure(LastError());
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+OpResult MakeDurable(const QString& path)
+{
+    posix::Descriptor file(posix::Open(Native(path).constData(), O_RDONLY | O_NONBLOCK));
+    if (!file.valid() || posix::Fsync(file.get()) != 0)
+        return {LastError()};
+    posix::Descriptor folder(
+        posix::Open(Native(posix::FolderOf(path)).constData(), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid() || posix::Fsync(folder.get()) != 0)
+        return {LastError()};
+    return {};
 }
 
 bool OnSameFilesystem(const QString& a, const QString& b)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/names/NameLength.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileOps.h"
 #include "services/platform/WidePath.h"
@@ -113,8 +114,7 @@ bool IsFolderAttributes(DWORD attributes)
 // gives the reason, where the system's answer for a longer one varies.
 bool NameTooLong(const QString& path)
 {
-    constexpr qsizetype kNameLimit = 255;
-    return path.size() - path.lastIndexOf(kPathSeparator) - 1 > kNameLimit;
+    return !FitsOneName(path.mid(path.lastIndexOf(kPathSeparator) + 1));
 }
 
 QString FolderOf(const QString& path)
@@ -350,7 +350,8 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
     return out.Publish(target, true);
 }
 
-OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes)
+// Publish flushes every file; a folder's entries cannot be flushed on their own.
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability)
 {
     PendingFile out(FolderOf(target));
     if (const OpResult opened = out.opened(); !opened.ok())
@@ -377,6 +378,57 @@ OpResult RemoveEmptyFolder(const QString& path)
 OpResult RemoveFile(const QString& path)
 {
     return Outcome(::DeleteFileW(WidePath(path).c_str()));
+}
+
+Result<QByteArray> ReadFileBytes(const QString& path)
+{
+    Source in;
+    if (const OpResult opened = OpenSource(path, false, in); !opened.ok())
+        return Result<QByteArray>::Failure(opened.error);
+    QByteArray bytes;
+    std::vector<char> buffer(kBufferSize);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(in.handle.get(), buffer.data(), kBufferSize, &got, nullptr))
+            return Result<QByteArray>::Failure(LastWin32Errno());
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer.data(), qsizetype(got));
+    }
+}
+
+OpResult MakeDurable(const QString& path)
+{
+    const Handle file(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return {LastWin32Errno()};
+    return Outcome(::FlushFileBuffers(file.get()));
+}
+
+Result<FileStamp> StampOf(const QString& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data))
+        return Result<FileStamp>::Failure(LastWin32Errno());
+    // A link's own attributes; the file it leads to is what a copy reads.
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        Identity identity;
+        if (!IdentifyPath(path, identity))
+            return Result<FileStamp>::Failure(LastWin32Errno());
+        data.ftLastWriteTime = identity.info.ftLastWriteTime;
+        data.nFileSizeHigh = identity.info.nFileSizeHigh;
+        data.nFileSizeLow = identity.info.nFileSizeLow;
+        data.dwFileAttributes = identity.info.dwFileAttributes;
+    }
+    if (IsFolderAttributes(data.dwFileAttributes))
+        return Result<FileStamp>::Failure(EISDIR);
+    const auto join = [](DWORD high, DWORD low) {
+        return (std::int64_t(high) << 32) | std::int64_t(low);
+    };
+    return FileStamp{join(data.nFileSizeHigh, data.nFileSizeLow),
+                     join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
 }
 
 Result<std::int64_t> FileLength(const QString& path)

@@ -7,6 +7,15 @@
 
 namespace tallyfold {
 
+std::uint64_t RoomFor(const std::vector<std::int64_t>& sizes, std::uint64_t unit)
+{
+    const std::uint64_t step = unit == 0 ? 1 : unit;
+    std::uint64_t room = 2 * step; // the book's folder and its playlist
+    for (const std::int64_t size : sizes)
+        room += (std::uint64_t(size) + step - 1) / step * step;
+    return room;
+}
+
 QString NearestExistingFolder(const QString& folder)
 {
     QString current = AbsolutePath(folder);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace tallyfold {
 
@@ -14,6 +15,15 @@ namespace tallyfold {
 // with EOPNOTSUPP when it reports no size at all (some FUSE ones): it then
 // tells nothing of its room either.
 Result<std::uint64_t> FreeDiskBytes(const QString& folder);
+
+// The allocation unit (cluster) of that filesystem in bytes: every file
+// takes a whole number of them, however short. Fails as FreeDiskBytes does.
+Result<std::uint64_t> AllocationUnit(const QString& folder);
+
+// The room count files of these sizes take on a volume with this allocation
+// unit, a folder for them and a playlist beside them: each rounded up to
+// whole units.
+std::uint64_t RoomFor(const std::vector<std::int64_t>& sizes, std::uint64_t unit);
 
 // The folder itself when it exists, else its nearest existing parent: a
 // folder that will be made later is measured on the volume it will be on.

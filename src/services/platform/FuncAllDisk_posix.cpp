@@ -22,6 +22,19 @@ Result<std::uint64_t> FreeDiskBytes(const QString& folder)
     return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
 }
 
+Result<std::uint64_t> AllocationUnit(const QString& folder)
+{
+    struct statvfs info
+    {
+    };
+    if (posix::Statvfs(FileNameToBytes(NearestExistingFolder(folder)).constData(), &info) != 0)
+        return Result<std::uint64_t>::Failure(errno != 0 ? errno : EIO);
+    // f_frsize is the unit the free figure counts in; old filesystems leave
+    // it 0 and mean f_bsize.
+    const std::uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    return unit != 0 ? unit : 1;
+}
+
 QString VolumeRoot(const QString& path)
 {
     const QString existing = NearestExistingFolder(path);

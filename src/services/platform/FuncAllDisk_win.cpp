@@ -22,6 +22,21 @@ Result<std::uint64_t> FreeDiskBytes(const QString& folder)
     return std::uint64_t(available.QuadPart);
 }
 
+Result<std::uint64_t> AllocationUnit(const QString& folder)
+{
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!::GetVolumePathNameW(WidePath(NearestExistingFolder(folder)).c_str(), root, MAX_PATH))
+        return Result<std::uint64_t>::Failure(LastWin32Errno());
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD clusters = 0;
+    if (!::GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+        return Result<std::uint64_t>::Failure(LastWin32Errno());
+    const std::uint64_t unit = std::uint64_t(sectorsPerCluster) * bytesPerSector;
+    return unit != 0 ? unit : 1;
+}
+
 QString VolumeRoot(const QString& path)
 {
     const QString existing = NearestExistingFolder(path);

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/RunPlan.h"
+
+#include "services/names/FileNames.h"
+#include "services/paths/PathForm.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+constexpr char kHeader[] = "tallyfold plan 1";
+constexpr char kSourcePrefix[] = "source ";
+
+QByteArray Encode(const QString& name)
+{
+    return FileNameToBytes(name).toPercentEncoding("/");
+}
+
+QString Decode(const QByteArray& field)
+{
+    return FileNameFromBytes(QByteArray::fromPercentEncoding(field));
+}
+
+} // namespace
+
+QString PlanPath(const QString& bookFolder)
+{
+    return JoinPath(bookFolder, QLatin1StringView(kPlanFileName));
+}
+
+QByteArray PlanBytes(const RunPlan& plan)
+{
+    QByteArray bytes = QByteArray(kHeader) + '\n' + kSourcePrefix + Encode(plan.sourceDir) + '\n';
+    for (const PlannedFile& file : plan.files)
+        bytes += Encode(file.target) + '\t' + QByteArray::number(file.stamp.size) + '\t' +
+                 QByteArray::number(file.stamp.modified) + '\t' + Encode(file.source) + '\n';
+    return bytes;
+}
+
+Result<RunPlan> ParsePlan(const QByteArray& bytes)
+{
+    const auto notAPlan = Result<RunPlan>::Failure(EINVAL);
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 2 || lines[0] != kHeader || !lines[1].startsWith(kSourcePrefix) ||
+        !lines.last().isEmpty())
+        return notAPlan;
+    lines.removeLast();
+    RunPlan plan;
+    plan.sourceDir = Decode(lines[1].mid(qsizetype(sizeof kSourcePrefix) - 1));
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split('\t');
+        bool sized = false;
+        bool timed = false;
+        if (fields.size() != 4)
+            return notAPlan;
+        PlannedFile file{Decode(fields[0]),
+                         Decode(fields[3]),
+                         {fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)}};
+        if (!sized || !timed || file.target.isEmpty() || file.source.isEmpty())
+            return notAPlan;
+        plan.files.append(file);
+    }
+    return plan;
+}
+
+OpResult WritePlan(const QString& bookFolder, const RunPlan& plan)
+{
+    return WriteFileReplacing(PlanPath(bookFolder), PlanBytes(plan), Durability::Synced);
+}
+
+Result<RunPlan> ReadPlan(const QString& bookFolder)
+{
+    const Result<QByteArray> bytes = ReadFileBytes(PlanPath(bookFolder));
+    if (!bytes.ok())
+        return Result<RunPlan>::Failure(bytes.error);
+    return ParsePlan(bytes.value);
+}
+
+} // namespace tallyfold

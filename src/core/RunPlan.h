@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// RunPlan: the plan a run keeps in the book folder, so that a run cut short
+// can be finished with the numbers it gave.
+#pragma once
+
+#include "services/platform/FileOps.h"
+#include "services/platform/Result.h"
+
+#include <QList>
+#include <QString>
+
+namespace tallyfold {
+
+struct PlannedFile
+{
+    QString target;  // "0001.gkf"
+    QString source;  // the source's name (or path) inside the source folder
+    FileStamp stamp; // the source's size and modification time when planned
+};
+
+struct RunPlan
+{
+    QString sourceDir; // ends with the separator
+    QList<PlannedFile> files;
+};
+
+// A hidden file of ours in the book folder; no temporary one, so that the
+// stale-file cleaning leaves it.
+inline constexpr char kPlanFileName[] = ".tallyfold-plan";
+
+QString PlanPath(const QString& bookFolder);
+
+// The plan's bytes: a header line, the source folder, then one line per file
+// (target, size, modification time, source), fields split by tabs, names as
+// their bytes in percent-encoding, so that any name survives.
+QByteArray PlanBytes(const RunPlan& plan);
+
+// The plan from its bytes; fails with EINVAL for bytes that are no plan.
+Result<RunPlan> ParsePlan(const QByteArray& bytes);
+
+// Writes the plan into the book folder, on the medium before it returns.
+OpResult WritePlan(const QString& bookFolder, const RunPlan& plan);
+
+// The plan in the book folder; fails with ENOENT when there is none.
+Result<RunPlan> ReadPlan(const QString& bookFolder);
+
+} // namespace tallyfold

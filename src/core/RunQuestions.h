@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// RunQuestions: what a run asks before it touches a book folder that holds
+// something already.
+#pragma once
+
+#include <QString>
+
+namespace tallyfold {
+
+class RunQuestions
+{
+public:
+    virtual ~RunQuestions() = default;
+
+    // The book folder holds entries (files or folders) of an earlier book.
+    // Whether the run may go on: a copy replaces numbered files of the same
+    // names, a move never replaces any.
+    virtual bool ReplaceFiles(const QString& bookName, int entries) = 0;
+
+    // The book folder holds the plan of an interrupted run of this source
+    // folder, and inPlace of its planned files arrived. Whether to finish it
+    // with the planned numbers.
+    virtual bool Resume(const QString& bookName, int inPlace, int planned) = 0;
+};
+
+} // namespace tallyfold

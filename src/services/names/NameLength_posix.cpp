@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/names/FileNames.h"
+#include "services/names/NameLength.h"
+
+namespace tallyfold {
+
+bool FitsOneName(const QString& name)
+{
+    // A card mounted here takes the name as UTF-8 and gives up at 255 bytes.
+    constexpr qsizetype kNameBytes = 255;
+    return FileNameToBytes(name).size() <= kNameBytes;
+}
+
+} // namespace tallyfold
