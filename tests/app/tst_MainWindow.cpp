@@ -6,7 +6,9 @@
 #include "app/BarPicture.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
+#include "core/RunPlan.h"
 #include "services/listing/SubScanDir.h"
+#include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
 #include "services/settings/IniEditor.h"
 
@@ -185,11 +187,97 @@ private slots:
         QTest::newRow("not in CP1251, before a bad digit count")
             << u"Pokémon Книга"_s << u"9"_s << u"Символ \"é\" нельзя записать в плей лист."_s
             << u"Namet"_s;
+        // The folder and the playlist would disagree on a card.
+        QTest::newRow("ends with a dot")
+            << u"Book1."_s << u"4"_s << u"Имя книги не может кончаться точкой или пробелом!"_s
+            << u"Namet"_s;
+        QTest::newRow("too long for a folder entry")
+            << QString(127, u'Я') << u"4"_s << u"Слишком длинное имя книги!"_s << u"Namet"_s;
     }
 
     void startVerdicts()
     {
         CheckVerdict([this] { window_->Start(); });
+    }
+
+    void anExtensionThePlaylistCannotHoldIsRefused()
+    {
+        MakeSources(u"src"_s, 1);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(u"Book1"_s);
+        window_->Vext()->setText(u"ā"_s); // as if confirmed as the user's own
+        SeenMessage seen;
+        Expect(u"Ошибка!"_s, &seen);
+        window_->Start();
+        QCOMPARE(seen.text, u"Символ \"ā\" нельзя записать в плей лист."_s);
+        QTRY_COMPARE(window_->focusWidget()->objectName(), u"Vext"_s);
+        QCOMPARE(Entries(root_ + u"res"_s), QStringList());
+    }
+
+    void anEarlierBookIsReplacedOnlyWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Enter: Нет has the focus") << false;
+        QTest::newRow("Дда") << true;
+    }
+
+    void anEarlierBookIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(bool, yes);
+        MakeSources(u"src"_s, 2);
+        OpenedBook(u"src"_s);
+        QDir().mkpath(root_ + u"res/Book1"_s);
+        WriteBytes(root_ + u"res/Book1/0001.gkf"_s, "yesterday's book");
+        window_->Namet()->setText(u"Book1"_s);
+        QString question;
+        if (yes)
+            PressInMessage(u"Вопрос"_s, 1, &question);
+        else
+            When(u"Вопрос"_s, MessageBoxSettled, [&](QWidget* box) {
+                question = box->findChild<QTextEdit*>(u"Mtext"_s)->toPlainText();
+                QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+            });
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done, 1, yes ? 20000 : 300);
+        window_->Start();
+        QTRY_VERIFY(!question.isEmpty());
+        QCOMPARE(question, u"Папка книги \"Book1\" уже содержит файлы (1). Заменить их?"_s);
+        if (yes) {
+            QTRY_COMPARE(done.text, u"Сохранено успешно 2gkf-файлов!"_s);
+            QCOMPARE(ReadBytes(root_ + u"res/Book1/0001.gkf"_s), Pattern(1, 3000));
+            return;
+        }
+        QTest::qWait(400);
+        QVERIFY(done.timedOut);
+        QCOMPARE(ReadBytes(root_ + u"res/Book1/0001.gkf"_s), QByteArray("yesterday's book"));
+        QTRY_COMPARE(window_->focusWidget()->objectName(), u"Namet"_s);
+        QVERIFY(window_->ButtStart()->isEnabled()); // still Ready
+    }
+
+    void anInterruptedRunIsFinishedWhenTheUserSaysSo()
+    {
+        MakeSources(u"src"_s, 3);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(u"Book1"_s);
+        // A copy cut short after its first file.
+        RunPlan plan{state_.SourceDir, {}};
+        for (int k = 1; k <= 3; ++k)
+            plan.files.append({u"000%1.gkf"_s.arg(k), u"%1.mp3"_s.arg(k),
+                               StampOf(state_.SourceDir + u"%1.mp3"_s.arg(k)).value});
+        QDir().mkpath(root_ + u"res/Book1"_s);
+        QVERIFY(WritePlan(root_ + u"res/Book1"_s, plan).ok());
+        QVERIFY(QFile::copy(state_.SourceDir + u"1.mp3"_s, root_ + u"res/Book1/0001.gkf"_s));
+
+        QString question;
+        PressInMessage(u"Вопрос"_s, 1, &question);
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done);
+        window_->Start();
+        QTRY_COMPARE(done.text, u"Сохранено успешно 3gkf-файлов!"_s);
+        QCOMPARE(question, u"Запись книги \"Book1\" была прервана: на месте 1 из 3 файлов. "
+                           u"Продолжить её?"_s);
+        QCOMPARE(Entries(root_ + u"res/Book1"_s),
+                 (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
     }
 
     void playlistInsideTakesAnyName()

@@ -117,6 +117,15 @@ private slots:
         QTest::newRow("name the playlist beside cannot hold")
             << QStringList{u"--name"_s, u"Pokémon Книга"_s} << 3 << 2
             << u"tallyfold-cli: Символ \"é\" нельзя записать в плей лист.\n"_s;
+        QTest::newRow("extension the playlist cannot hold")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--ext"_s, u"ā"_s} << 3 << 2
+            << u"tallyfold-cli: Символ \"ā\" нельзя записать в плей лист.\n"_s;
+        QTest::newRow("127 Cyrillic letters")
+            << QStringList{u"--name"_s, QString(127, u'Я'), u"--move"_s} << 3 << 2
+            << u"tallyfold-cli: Слишком длинное имя книги!\n"_s;
+        QTest::newRow("name ending with a space")
+            << QStringList{u"--name"_s, u"Book2 "_s} << 3 << 2
+            << u"tallyfold-cli: Имя книги не может кончаться точкой или пробелом!\n"_s;
         QTest::newRow("unknown option, in Russian")
             << QStringList{u"--name"_s, u"Book7"_s, u"--bogus"_s} << 3 << 2
             << u"tallyfold-cli: Неизвестный параметр «bogus».\n"
@@ -241,7 +250,10 @@ private slots:
         // it, only the run's plan.
         QCOMPARE(Entries(result_ + u"Book7"_s), QStringList{u".tallyfold-plan"_s});
 
-        QCOMPARE(RunCli(args).exitCode, 0);
+        const Outcome rerun = RunCli(args);
+        QCOMPARE(rerun.exitCode, 0);
+        QCOMPARE(rerun.out, u"Продолжение прерванной записи книги Book7: на месте 0 из 2 файлов.\n"
+                            u"Сохранено успешно 2gkf-файлов!\n"_s);
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
         QCOMPARE(ReadBytes(result_ + u"Book7/0001.gkf"_s).size(), qsizetype(200 << 20));
     }

@@ -4,8 +4,11 @@
 #include "RecordingHost.h"
 #include "ScratchMount.h"
 #include "TestMain.h"
+#include "core/RunPlan.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
+#include "services/platform/BookLock.h"
+#include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
 
 #include <QRegularExpression>
@@ -50,6 +53,28 @@ private:
     RunSummary Run(const QString& book = u"Book7"_s)
     {
         return RunBook(state_, recorder_.host(), book, u"4"_s, u"gkf"_s);
+    }
+
+    // A move of 1.mp3 … 5.mp3 cut short: 0001 and 0002 arrived and their
+    // sources went, 0003 arrived while its source still waited for the sync,
+    // 0004 and 0005 never started.
+    void InterruptedMove()
+    {
+        MakeBook(5);
+        RunPlan plan{Source(), {}};
+        for (int k = 1; k <= 5; ++k) {
+            const QString source = QString::number(k) + u".mp3"_s;
+            plan.files.append({u"000%1.gkf"_s.arg(k), source, StampOf(Source() + source).value});
+        }
+        const QString book = Result() + u"Book7/"_s;
+        QDir().mkpath(book);
+        QVERIFY(WritePlan(book, plan).ok());
+        for (int k = 1; k <= 3; ++k)
+            QVERIFY(QFile::copy(Source() + u"%1.mp3"_s.arg(k), book + u"000%1.gkf"_s.arg(k)));
+        QFile::remove(Source() + u"1.mp3"_s);
+        QFile::remove(Source() + u"2.mp3"_s);
+        Relist();
+        state_.Options.DeleteSource = 1;
     }
 
 private slots:
@@ -167,6 +192,147 @@ private slots:
         QCOMPARE(recorder_.messages.first().text, u"Не удаётся создать папку книги: \""_s +
                                                       Result() + u"Book7\" ("_s + reason + u")."_s);
         QCOMPARE(Entries(Source()).size(), 2);
+    }
+
+    void aSecondRunOfTheBookStopsBeforeTouchingIt_data()
+    {
+        // A letter-case-blind card gives one folder several spellings.
+        QTest::addColumn<QString>("heldAs");
+        QTest::newRow("the same spelling") << u"Book7"_s;
+        QTest::newRow("another spelling") << u"BOOK7"_s;
+    }
+
+    void aSecondRunOfTheBookStopsBeforeTouchingIt()
+    {
+        QFETCH(QString, heldAs);
+        MakeBook(2);
+        QDir().mkpath(Result() + u"Book7"_s);
+        // The first run's copy in progress, which a cleaning would take away.
+        WriteBytes(Result() + u"Book7/.tallyfold-tmp-4242-1"_s, "in progress");
+        const auto first = BookLock::Take(Result() + heldAs);
+        QVERIFY(first.ok());
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.messages.first().text, u"Книга \"Book7\" уже записывается."_s);
+        QCOMPARE(Entries(Result() + u"Book7"_s), QStringList{u".tallyfold-tmp-4242-1"_s});
+    }
+
+    void theLockGoesWithTheRun()
+    {
+        MakeBook(1);
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QVERIFY(BookLock::Take(Result() + u"Book7"_s).ok());
+        // Two books never share a lock.
+        const auto other = BookLock::Take(Result() + u"Book8"_s);
+        QVERIFY(other.ok());
+        QVERIFY(BookLock::Take(Result() + u"Book7"_s).ok());
+    }
+
+    void aFolderHoldingAnEarlierBookIsUsedOnlyWhenAllowed_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void aFolderHoldingAnEarlierBookIsUsedOnlyWhenAllowed()
+    {
+        QFETCH(bool, allowed);
+        MakeBook(2);
+        QDir().mkpath(Result() + u"Book7/extras"_s);
+        WriteBytes(Result() + u"Book7/0001.gkf"_s, "earlier book");
+        WriteBytes(Result() + u"Book7/.tallyfold-tmp-1-1"_s, "stale");
+        recorder_.replaceAnswer = allowed;
+        const RunSummary summary = Run();
+        QCOMPARE(recorder_.calls.first(), u"replace Book7 (2)?"_s);
+        if (allowed) {
+            QCOMPARE(summary.outcome, RunSummary::AllArrived);
+            QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(1, 1024));
+            return;
+        }
+        QCOMPARE(summary.outcome, RunSummary::Declined);
+        QCOMPARE(recorder_.calls.size(), 1); // not a control touched, not a word more
+        QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier book"));
+        QCOMPARE(Entries(Result()), QStringList{u"Book7"_s});
+    }
+
+    void aRunLeavesNoPlanBehind()
+    {
+        MakeBook(2);
+        bool planSeen = false;
+        recorder_.onPump = [&] {
+            planSeen = planSeen || QFileInfo::exists(Result() + u"Book7/.tallyfold-plan"_s);
+        };
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QVERIFY(planSeen);
+        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+        const auto gone = ReadPlan(Result() + u"Book7"_s);
+        QCOMPARE(gone.error, ENOENT);
+    }
+
+    void anInterruptedMoveIsFinishedWithItsPlannedNumbers()
+    {
+        InterruptedMove();
+        const RunSummary summary = RunBook(state_, recorder_.host(), u"Book7"_s, u"1"_s, u"mp3"_s);
+        QCOMPARE(summary.outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls.first(), u"resume Book7 3/5?"_s);
+        const QString book = Result() + u"Book7/"_s;
+        QCOMPARE(Entries(book), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s,
+                                             u"0004.gkf"_s, u"0005.gkf"_s}));
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(ReadBytes(book + u"000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
+        QVERIFY(!QFileInfo::exists(Source()));
+        QCOMPARE(recorder_.messages.first().text, u"Сохранено успешно 5mp3-файлов!"_s);
+        // The playlist lists the whole book, in its planned order.
+        QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s),
+                 QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\nBook7\\0003.gkf\r\n"
+                            "Book7\\0004.gkf\r\nBook7\\0005.gkf\r\n"));
+    }
+
+    void aResumedRunNamesWhatItCannotFinish()
+    {
+        InterruptedMove();
+        // Edited since the plan, and a chapter nobody planned.
+        WriteBytes(Source() + u"4.mp3"_s, "edited");
+        WriteBytes(Source() + u"6.mp3"_s, "new");
+        Relist();
+        const RunSummary summary = Run();
+        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
+        QCOMPARE(summary.arrived, 4);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 4 из 5 gkf-файлов.\r\n"
+                 u"Не удалось обработать: 4.mp3 (файл изменился во время перемещения).\r\n"
+                 u"Не входят в прерванную запись: 6.mp3."_s);
+        QCOMPARE(Entries(Source()), (QStringList{u"4.mp3"_s, u"6.mp3"_s}));
+        QVERIFY(!QFileInfo::exists(Result() + u"Book7/0004.gkf"_s));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0005.gkf"_s), Pattern(5, 5 * 1024));
+    }
+
+    void aDeclinedResumeLeavesEverythingAsItIs()
+    {
+        InterruptedMove();
+        recorder_.resumeAnswer = false;
+        QCOMPARE(Run().outcome, RunSummary::Declined);
+        QCOMPARE(recorder_.calls, QStringList{u"resume Book7 3/5?"_s});
+        QCOMPARE(Entries(Source()), (QStringList{u"3.mp3"_s, u"4.mp3"_s, u"5.mp3"_s}));
+        QVERIFY(ReadPlan(Result() + u"Book7"_s).ok());
+    }
+
+    void roomIsCountedInWholeClusters()
+    {
+        ScratchMount small("64k");
+        TALLYFOLD_REQUIRE_MOUNT(small);
+        // 3,000 bytes, but 30 pages of 4 KiB and more: far beyond 64 KiB.
+        QDir().mkpath(Source());
+        for (int k = 1; k <= 30; ++k)
+            WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 100));
+        Relist(small.path());
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QVERIFY2(
+            recorder_.messages.first().text.contains(u"Свободно: 65536, требуется: 3000.\r\n"_s),
+            qPrintable(recorder_.messages.first().text));
+        QCOMPARE(Entries(small.path()), QStringList());
     }
 
     void unreadableSourceStopsBeforeAnything()

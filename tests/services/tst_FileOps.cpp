@@ -318,6 +318,24 @@ private slots:
         QCOMPARE(Entries(root_), QStringList{u"b.mp3"_s});
     }
 
+    void twoNamesOfOneFileMovedTogetherBothArrive()
+    {
+        ScratchMount other("8m");
+        TALLYFOLD_REQUIRE_MOUNT(other);
+        // An archive unpacked with hard links: one chapter under two names.
+        WriteBytes(root_ + u"1.mp3"_s, Pattern(1, 5000));
+        QVERIFY(::link(QFile::encodeName(root_ + u"1.mp3"_s).constData(),
+                       QFile::encodeName(root_ + u"2.mp3"_s).constData()) == 0);
+        QList<int> errors{-1, -1};
+        FileMover mover([&](int index, OpResult result) { errors[index] = result.error; });
+        mover.Move(0, root_ + u"1.mp3"_s, other.path() + u"0001.gkf"_s);
+        mover.Move(1, root_ + u"2.mp3"_s, other.path() + u"0002.gkf"_s);
+        mover.Finish();
+        QCOMPARE(errors, (QList<int>{0, 0}));
+        QCOMPARE(ReadBytes(other.path() + u"0002.gkf"_s), Pattern(1, 5000));
+        QCOMPARE(Entries(root_), QStringList());
+    }
+
     void crossMoveKeepsASourceThatChanged_data()
     {
         QTest::addColumn<QString>("change");

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plan a run keeps in the book folder: any name survives it, and
+// anything else is no plan.
+#include "TestMain.h"
+#include "core/RunPlan.h"
+#include "services/names/FileNames.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+class RunPlanTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void namesSurviveTheRoundTrip_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("plain") << u"01.mp3"_s;
+        QTest::newRow("Cyrillic with spaces") << u"Глава 1.mp3"_s;
+        QTest::newRow("tab, line break and percent") << u"a\tb\nc%41.mp3"_s;
+        QTest::newRow("CP1251 bytes from an archive")
+            << FileNameFromBytes("\xc3\xeb\xe0\xe2\xe0.mp3");
+        QTest::newRow("in a disc folder") << u"CD1/01.mp3"_s;
+    }
+
+    void namesSurviveTheRoundTrip()
+    {
+        QFETCH(QString, source);
+        const RunPlan plan{u"/home/u/Загрузки/Сказки/"_s,
+                           {{u"0001.gkf"_s, source, {123, 1700000000123456789}},
+                            {u"0002.кнг"_s, u"x.mp3"_s, {0, -5}}}};
+        const QByteArray bytes = PlanBytes(plan);
+        QCOMPARE(bytes.count('\n'), 4); // one line a file, whatever the names hold
+        const Result<RunPlan> read = ParsePlan(bytes);
+        QVERIFY(read.ok());
+        QCOMPARE(read.value.sourceDir, plan.sourceDir);
+        QCOMPARE(read.value.files.size(), 2);
+        QCOMPARE(read.value.files[0].source, source);
+        QCOMPARE(read.value.files[0].target, u"0001.gkf"_s);
+        QCOMPARE(read.value.files[0].stamp, (FileStamp{123, 1700000000123456789}));
+        QCOMPARE(read.value.files[1].target, u"0002.кнг"_s);
+        QCOMPARE(read.value.files[1].stamp, (FileStamp{0, -5}));
+    }
+
+    void bytesThatAreNoPlan_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another header") << QByteArray("tallyfold plan 2\nsource /a/\n");
+        QTest::newRow("cut in a line")
+            << QByteArray("tallyfold plan 1\nsource /a/\n0001.gkf\t12\t34\t1.mp3\n0002.g");
+        QTest::newRow("a size that is no number")
+            << QByteArray("tallyfold plan 1\nsource /a/\n0001.gkf\tx\t34\t1.mp3\n");
+        QTest::newRow("three fields")
+            << QByteArray("tallyfold plan 1\nsource /a/\n0001.gkf\t1\t2\n");
+    }
+
+    void bytesThatAreNoPlan()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(ParsePlan(bytes).error, EINVAL);
+    }
+};
+
+TALLYFOLD_TEST(RunPlanTest)
+#include "tst_RunPlan.moc"

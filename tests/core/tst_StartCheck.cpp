@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start's verdicts: which one fails first, and what the user is told.
+#include "TestMain.h"
+#include "core/StartCheck.h"
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+class StartCheckTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void verdicts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        // 127 letters are 254 bytes; the playlist name adds "_" and ".m3u".
+        const QString longName(127, u'Я');
+        QTest::newRow("passes") << u"Book1"_s << u"4"_s << u"gkf"_s << false
+                                << int(StartVerdict::Passed) << QString();
+        QTest::newRow("forbidden character")
+            << u"Bo:ok1"_s << u"4"_s << u"gkf"_s << false << int(StartVerdict::ForbiddenChar)
+            << u"Недопустимое имя книги!\r\nСимвол \":\" не может присутствовать в имени папки!"_s;
+        QTest::newRow("too short")
+            << u"Book"_s << u"4"_s << u"gkf"_s << false << int(StartVerdict::NameTooShort)
+            << u"Имя книги должно содержать не менее 5 символов."_s;
+        QTest::newRow("127 Cyrillic letters")
+            << longName << u"4"_s << u"gkf"_s << true << int(StartVerdict::NameTooLong)
+            << u"Слишком длинное имя книги!"_s;
+        // The playlist name adds "_" and ".m3u" to the name's 252 bytes.
+        QTest::newRow("126 Cyrillic letters")
+            << longName.left(126) << u"4"_s << u"gkf"_s << true << int(StartVerdict::NameTooLong)
+            << u"Слишком длинное имя книги!"_s;
+        QTest::newRow("125 Cyrillic letters") << longName.left(125) << u"4"_s << u"gkf"_s << true
+                                              << int(StartVerdict::Passed) << QString();
+        QTest::newRow("ends with a dot") << u"Book1."_s << u"4"_s << u"gkf"_s << false
+                                         << int(StartVerdict::NameEndsWithDotOrSpace)
+                                         << u"Имя книги не может кончаться точкой или пробелом!"_s;
+        QTest::newRow("ends with a space")
+            << u"Book2 "_s << u"4"_s << u"gkf"_s << true
+            << int(StartVerdict::NameEndsWithDotOrSpace)
+            << u"Имя книги не может кончаться точкой или пробелом!"_s;
+        QTest::newRow("name outside CP1251, playlist beside")
+            << u"Pokémon Книга"_s << u"4"_s << u"gkf"_s << false
+            << int(StartVerdict::OutsidePlaylistCodePage)
+            << u"Символ \"é\" нельзя записать в плей лист."_s;
+        QTest::newRow("name outside CP1251, playlist inside")
+            << u"Pokémon Книга"_s << u"4"_s << u"gkf"_s << true << int(StartVerdict::Passed)
+            << QString();
+        QTest::newRow("extension outside CP1251")
+            << u"Book1"_s << u"4"_s << u"ā"_s << true << int(StartVerdict::ExtensionOutsideCodePage)
+            << u"Символ \"ā\" нельзя записать в плей лист."_s;
+        QTest::newRow("Cyrillic extension")
+            << u"Book1"_s << u"4"_s << u"кнг"_s << false << int(StartVerdict::Passed) << QString();
+        QTest::newRow("the name before the digit count")
+            << u"Book1."_s << u"9"_s << u"gkf"_s << false
+            << int(StartVerdict::NameEndsWithDotOrSpace)
+            << u"Имя книги не может кончаться точкой или пробелом!"_s;
+        QTest::newRow("digit count for 10000 files")
+            << u"Book1"_s << u"4"_s << u"gkf"_s << false << int(StartVerdict::BadDigitCount)
+            << u"Недопустимое число знаков: \"4\". Для 10000 файлов допустимо от 5 до 8."_s;
+    }
+
+    void verdicts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, digits);
+        QFETCH(QString, extension);
+        QFETCH(bool, inside);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const int files =
+            QTest::currentDataTag() == QByteArray("digit count for 10000 files") ? 10000 : 12;
+        const StartVerdict verdict = CheckStart(name, digits, extension, files, inside);
+        QCOMPARE(int(verdict.kind), kind);
+        QCOMPARE(StartVerdictMessage(verdict, digits, files), message);
+    }
+};
+
+TALLYFOLD_TEST(StartCheckTest)
+#include "tst_StartCheck.moc"
