@@ -22,6 +22,7 @@ packages=(
     exfatprogs exfat-fuse   # an exFAT card image, mounted through FUSE
     dosfstools fusefat      # a FAT32 card image, mounted through FUSE
     mtools                  # the FAT32 image's directory order, read from the image
+    fatsort                 # a second reader of a card image's directory order
     e2fsprogs               # an ext4 image with reserved blocks
     python3                 # the exFAT image's directory order
     dpkg-dev lintian        # the Debian package: its dependencies and its check

@@ -108,6 +108,29 @@ answer_message "^Сообщение\.$"
 [[ -f "$app/Results/Book9/0003.gkf" ]] ||
     fail "typing after Open did not make Book9: $(ls "$app/Results")"
 
+# Start into a folder that holds an earlier book asks first. Enter answers
+# "Нет" (it has the focus) and nothing is touched; then "Дда" lets it go on.
+open_source
+for _ in $(seq 100); do
+    [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && break
+    sleep 0.05
+done
+touch -d 2001-01-01 "$app/Results/Book9/0001.gkf"
+xdotool type --delay 30 "Book9" # made just now; the counter goes on to 10
+xdotool key Return
+answer_message "^Вопрос$"
+sleep 0.5
+[[ "$(stat -c %Y "$app/Results/Book9/0001.gkf")" == "$(date -d 2001-01-01 +%s)" ]] ||
+    fail "\"Нет\" let the earlier book be replaced"
+xdotool search --onlyvisible --name "^Сообщение\.$" >/dev/null 2>&1 && fail "\"Нет\" started a run"
+press_until "$main" Return "^Вопрос$" # the name has the focus again: Enter is Start
+sleep 2                               # past the box's settling pause
+keys_to "^Вопрос$" shift+Tab Return   # from "Нет" to "Дда"
+answer_message "^Сообщение\.$"
+[[ "$(stat -c %Y "$app/Results/Book9/0001.gkf")" != "$(date -d 2001-01-01 +%s)" ]] ||
+    fail "\"Дда\" did not replace the earlier book"
+cmp -s "$app/Source/Глава 1.mp3" "$app/Results/Book9/0001.gkf" || fail "the replaced book differs"
+
 # F2 shows the order before Start, Esc closes it, and Start then makes
 # exactly that order (Book10: the counter went on from Book9).
 open_source

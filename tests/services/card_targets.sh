@@ -96,6 +96,14 @@ same_as_sources() {
     done
 }
 
+# Every source file of a folder is still there as it was.
+same_as_sources_in() {
+    local folder=$1 originals=$2
+    for original in "$originals"/*.mp3; do
+        cmp -s "$original" "$folder/$(basename "$original")" || return 1
+    done
+}
+
 numbered() {
     local count=$1
     for k in $(seq "$count"); do printf '%04d.gkf\n' "$k"; done
@@ -186,12 +194,139 @@ every_file_somewhere() {
 }
 check "killed move on exFAT: no file lost" every_file_somewhere
 
+# Every original file is in its source folder still or in the book, unchanged.
+nothing_lost() {
+    local originals=$1 sources=$2 book=$3 name
+    for original in "$originals"/*.mp3; do
+        name=$(basename "$original")
+        cmp -s "$original" "$sources/$name" 2>/dev/null && continue
+        local found=1
+        for chapter in "$book"/[0-9]*; do
+            cmp -s "$original" "$chapter" && found=0 && break
+        done
+        ((found == 0)) || return 1
+    done
+}
+# Starts a run in the background, each file held up a tenth of a second, and
+# waits until it has written its plan: a second run certainly meets it at work.
+started_run() {
+    local book=$1
+    shift
+    strace -f -o /dev/null -e trace=sendfile -e inject=sendfile:delay_exit=100000 \
+        "$bin/tallyfold-cli" --result "$card/" --name "$book" "$@" >"$work/first.out" 2>&1 &
+    first_pid=$!
+    for _ in $(seq 1000); do
+        [[ -e "$card/$book/.tallyfold-plan" ]] && return 0
+        sleep 0.002
+    done
+    return 1
+}
+
+# Two runs into one book at once: the second stops before touching anything.
+for mode in copy move; do
+    command -v strace >/dev/null || break
+    flag=()
+    [[ $mode == move ]] && flag=(--move)
+    make_source "$work/twoA-$mode" 20 65536
+    make_source "$work/twoB-$mode" 20 65536
+    book=Two-$mode
+    check "two ${mode} runs at once: the first is at work" started_run "$book" "${flag[@]}" \
+        "$work/twoA-$mode"
+    second=$(cli --result "$card/" --name "$book" "${flag[@]}" --replace "$work/twoB-$mode" 2>&1)
+    check "two ${mode} runs at once: the second stops, exit 3" test $? = 3
+    check "two ${mode} runs at once: and says why" grep -q "Книга \"$book\" уже записывается." \
+        <<<"$second"
+    wait "$first_pid"
+    check "two ${mode} runs at once: the first completes, exit 0" test $? = 0
+    check "two ${mode} runs at once: the book is the first's" \
+        same_as_sources "$card/$book" "$work/twoA-$mode.orig" 20
+    check "two ${mode} runs at once: the second's sources untouched" \
+        same_as_sources_in "$work/twoB-$mode" "$work/twoB-$mode.orig"
+    check "two ${mode} runs at once: nothing lost" \
+        nothing_lost "$work/twoA-$mode.orig" "$work/twoA-$mode" "$card/$book"
+    check "two ${mode} runs at once: no temporary file left" \
+        test -z "$(find "$card/$book" -name '.tallyfold-*')"
+done
+
+# The source folder under another spelling: exFAT ignores letter case, and
+# exfat-fuse gives each spelling its own inode.
+make_source "$card/selfcase" 5
+cp -r "$card/selfcase.orig" "$work/selfcase.orig"
+rm -rf "$card/selfcase.orig"
+message=$(cli --result "$card/" --name SelfCase --digits 1 --ext mp3 --replace "$card/selfcase" 2>&1)
+check "the source folder under another spelling: exit 3" test $? = 3
+check "the source folder under another spelling: the message" \
+    grep -q "Папка книги совпадает с исходной папкой" <<<"$message"
+check "the source folder under another spelling: the sources unchanged" \
+    same_as_sources_in "$card/selfcase" "$work/selfcase.orig"
+check "the source folder under another spelling: no probe left" \
+    test -z "$(find "$card/selfcase" -name '.tallyfold-*')"
+
+# A move killed part way, and run again: every chapter where it was planned.
+killed_move() {
+    local book=$1 source=$2
+    strace -f -o /dev/null -e trace=sendfile -e inject=sendfile:signal=SIGKILL:when=25 \
+        "$bin/tallyfold-cli" --result "$card/" --name "$book" --move "$source" >/dev/null 2>&1
+    [[ -e "$card/$book/.tallyfold-plan" ]]
+}
+if command -v strace >/dev/null; then
+    make_source "$work/srcR" 60 20000
+    check "move killed part way: killed with its plan kept" killed_move BookR "$work/srcR"
+    out=$(cli --result "$card/" --name BookR --move "$work/srcR" 2>&1)
+    check "move killed part way, run again: exit 0" test $? = 0
+    check "move killed part way, run again: says it goes on" \
+        grep -q "Продолжение прерванной записи книги BookR: на месте" <<<"$out"
+    check "move killed part way, run again: chapter k is source k" \
+        same_as_sources "$card/BookR" "$work/srcR.orig" 60
+    check "move killed part way, run again: no source left" test ! -e "$work/srcR"
+    check "move killed part way, run again: no plan left" test ! -e "$card/BookR/.tallyfold-plan"
+
+    make_source "$work/srcE" 60 20000
+    check "move killed, a source edited: killed" killed_move BookE "$work/srcE"
+    printf 'edited' >>"$work/srcE/40.mp3"
+    printf 'edited' >>"$work/srcE.orig/40.mp3"
+    out=$(cli --result "$card/" --name BookE --move "$work/srcE" 2>&1)
+    check "move killed, a source edited: exit 1" test $? = 1
+    check "move killed, a source edited: names it" \
+        grep -q "Не удалось обработать: 40.mp3 (файл изменился" <<<"$out"
+    check "move killed, a source edited: keeps it" test -e "$work/srcE/40.mp3"
+    check "move killed, a source edited: nothing lost" \
+        nothing_lost "$work/srcE.orig" "$work/srcE" "$card/BookE"
+fi
+
 unmount "$card"
+# fatsort reads the order from the image on its own, as a second witness.
+fatsort_order() {
+    fatsort -l "$1" 2>/dev/null | awk -v dir="$2/" '$0 == dir {on = 1; next} on && $0 == "" {exit} on'
+}
 for book in Book7 Book8 Book9; do
     count=$(find "$work/src${book#Book}.orig" -mindepth 1 -maxdepth 1 | wc -l)
     order=$(python3 "$here/exfat_ls.py" "$exfat_image" "/$book")
     check "$book on the exFAT image in numbered order" test "$order" = "$(numbered "$count")"
+    if command -v fatsort >/dev/null; then
+        check "$book in numbered order as fatsort reads it" \
+            test "$(fatsort_order "$exfat_image" "/$book")" = "$(numbered "$count")"
+    fi
 done
+if command -v strace >/dev/null && command -v fatsort >/dev/null; then
+    check "BookR, killed and finished, in numbered order as fatsort reads it" \
+        test "$(fatsort_order "$exfat_image" /BookR)" = "$(numbered 60)"
+fi
+
+# A card with large clusters: the room is counted in them, not in bytes.
+clusters_image=$work/clusters.exfat
+truncate -s 64M "$clusters_image"
+if mkfs.exfat -c 1M "$clusters_image" >/dev/null && mount_exfat "$clusters_image" "$work/clusters"; then
+    make_source "$work/srcC" 80 10000
+    message=$(cli --result "$work/clusters/" --name BookC "$work/srcC" 2>&1)
+    check "80 small files on 1 MiB clusters: exit 3" test $? = 3
+    check "80 small files on 1 MiB clusters: the room message" \
+        grep -q "недостаточно места" <<<"$message"
+    check "80 small files on 1 MiB clusters: nothing written" test ! -e "$work/clusters/BookC"
+    unmount "$work/clusters"
+else
+    echo "SKIP: no exFAT image with 1 MiB clusters here"
+fi
 
 # --- FAT32 through fusefat -------------------------------------------------
 fat_image=$work/card.fat
