@@ -75,7 +75,9 @@ done
 unzip -q "$zip" -d "$work/unpacked"
 app=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)
 bash tests/wine/cli.sh "$app" || failed=1
+# The window test starts its own server: the old one must be gone, not going.
 wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 mkdir -p screenshots
 bash tests/wine/gui.sh "$app" "$here/screenshots/windows-main.png" || failed=1
 ((failed == 0)) && echo "test-windows: all passed"

@@ -18,8 +18,9 @@ private slots:
         QTest::addColumn<bool>("inside");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        // 127 letters are 254 bytes; the playlist name adds "_" and ".m3u".
-        const QString longName(127, u'Я');
+        // Latin letters, a byte and a UTF-16 unit each: the same limit on
+        // Linux and Windows. The playlist name adds "_" and ".m3u".
+        const QString longName(256, u'a');
         QTest::newRow("passes") << u"Book1"_s << u"4"_s << u"gkf"_s << false
                                 << int(StartVerdict::Passed) << QString();
         QTest::newRow("forbidden character")
@@ -28,15 +29,14 @@ private slots:
         QTest::newRow("too short")
             << u"Book"_s << u"4"_s << u"gkf"_s << false << int(StartVerdict::NameTooShort)
             << u"Имя книги должно содержать не менее 5 символов."_s;
-        QTest::newRow("127 Cyrillic letters")
+        QTest::newRow("a folder name of 256")
             << longName << u"4"_s << u"gkf"_s << true << int(StartVerdict::NameTooLong)
             << u"Слишком длинное имя книги!"_s;
-        // The playlist name adds "_" and ".m3u" to the name's 252 bytes.
-        QTest::newRow("126 Cyrillic letters")
-            << longName.left(126) << u"4"_s << u"gkf"_s << true << int(StartVerdict::NameTooLong)
+        QTest::newRow("a playlist name of 256")
+            << longName.left(251) << u"4"_s << u"gkf"_s << false << int(StartVerdict::NameTooLong)
             << u"Слишком длинное имя книги!"_s;
-        QTest::newRow("125 Cyrillic letters") << longName.left(125) << u"4"_s << u"gkf"_s << true
-                                              << int(StartVerdict::Passed) << QString();
+        QTest::newRow("a playlist name of 255") << longName.left(250) << u"4"_s << u"gkf"_s << true
+                                                << int(StartVerdict::Passed) << QString();
         QTest::newRow("ends with a dot") << u"Book1."_s << u"4"_s << u"gkf"_s << false
                                          << int(StartVerdict::NameEndsWithDotOrSpace)
                                          << u"Имя книги не может кончаться точкой или пробелом!"_s;
