@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
+#include "services/program/Arguments.h"
 #include "services/settings/IniEditor.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
@@ -46,6 +47,10 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
 
     if (settingsExisted && arguments.join(u' ') == u"1"_s)
         Sounds::Instance().Beep();
+    // A folder handed over by the desktop (Open with, the icon, a terminal)
+    // starts a book as Open would.
+    if (const QString folder = FolderArgument(arguments); !folder.isEmpty())
+        window->OpenFolder(folder);
     return window;
 }
 

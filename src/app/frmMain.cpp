@@ -11,6 +11,7 @@
 #include "services/names/FuncExclussionSimbols.h"
 #include "services/paths/FuncDelSlesh.h"
 #include "services/paths/ModuleAllFolder.h"
+#include "services/paths/PathForm.h"
 #include "services/settings/IniEditor.h"
 #include "services/text/OpinSaving.h"
 #include "windows/Appearance.h"
@@ -26,14 +27,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QUrl>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +81,18 @@ QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& text, 
     return box;
 }
 
+// "Обнаружено 12 mp3-файлов.", or with the discs they lie in:
+// "Обнаружено 214 mp3-файлов в 12 папках."
+QString FoundText(std::int32_t files, int discs)
+{
+    QString text = u"Обнаружено "_s + QString::number(files) + u" mp3-файлов"_s;
+    if (discs > 0) {
+        const bool one = discs % 10 == 1 && discs % 100 != 11; // в 1 (21, 101) папке
+        text += u" в "_s + QString::number(discs) + (one ? u" папке"_s : u" папках"_s);
+    }
+    return text + u'.';
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -87,6 +104,7 @@ frmMain::frmMain(QWidget* parent)
     setWindowIcon(WindowIcon());
     ModalWindow::SetMainWindow(this);
     setFixedSize(TwipSize(7650, 4425));
+    setAcceptDrops(true);
     QFont interfaceFont = font();
     interfaceFont.setPointSize(8);
     setFont(interfaceFont);
@@ -194,9 +212,14 @@ void frmMain::Open()
     ButtOpen_->setFocus();
     if (answer.isEmpty())
         return;
-    state_.SourceDir = answer;
+    OpenFolder(answer);
+}
 
-    if (!ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).ok()) {
+void frmMain::OpenFolder(const QString& folder)
+{
+    state_.SourceDir = folder;
+    const Result<int> discs = ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+    if (!discs.ok()) {
         // The picker only returns folders it could read; one gone since then
         // holds no MP3 files either.
         state_.SourceFiles = QStringList{QString(), QString()};
@@ -207,9 +230,7 @@ void frmMain::Open()
                     u"Это как понимать?"_s);
         return;
     }
-    ShowMessage(state_.SourceDir + u"\r\nОбнаружено "_s + QString::number(state_.FileCount) +
-                    u" mp3-файлов."_s,
-                97, kNot);
+    ShowMessage(state_.SourceDir + u"\r\n"_s + FoundText(state_.FileCount, discs.value), 97, kNot);
     Namet_->setText(ProposedBookName(BookCounter_));
     Namep_->setEnabled(true);
     Namet_->setFocus();
@@ -290,6 +311,34 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+QString frmMain::DroppedFolder(const QMimeData* data) const
+{
+    if (running_ || !Buttop_->isEnabled() || !data->hasUrls() || data->urls().isEmpty())
+        return {};
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo dropped(url.toLocalFile());
+    const QString folder = dropped.isDir() ? dropped.absoluteFilePath() : dropped.absolutePath();
+    return dropped.exists() ? WithTrailingSeparator(ProgramPath(folder)) : QString();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFolder(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    const QString folder = DroppedFolder(event->mimeData());
+    if (folder.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    OpenFolder(folder);
 }
 
 void frmMain::ExtensionKey(int key)

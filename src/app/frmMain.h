@@ -8,6 +8,9 @@
 #include <cstdint>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -60,14 +63,23 @@ public:
 
     // The handlers of the buttons, also reachable from the keyboard.
     void Open();
+    // Open's steps once a folder is chosen: the picker's answer, a folder
+    // named on the command line or dropped on the window.
+    void OpenFolder(const QString& folder);
     void Start();
     void Quit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A folder (or a file, for its folder) dropped on the window in the Idle
+    // or Ready state opens as Open would; during a run it is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The folder a drop stands for, empty when it is none this window takes.
+    QString DroppedFolder(const QMimeData* data) const;
     void Load();
     // Start's checks of the book name and the digit count, with their
     // messages and focus moves; true when a run may begin.

@@ -4,6 +4,7 @@
 #include "app/SubMain.h"
 #include "app/frmMain.h"
 #include "services/paths/AllCorrector.h"
+#include "services/program/Arguments.h"
 #include "services/program/ProgramInfo.h"
 #include "services/program/QtRussian.h"
 
@@ -24,9 +25,10 @@ bool AnswerOnTerminal(int argc, char** argv)
         text = tallyfold::VersionText(QStringLiteral("tallyfold"));
     else if (std::strcmp(argv[1], "--help") == 0)
         text =
-            QStringLiteral("Использование: tallyfold [1]\n"
+            QStringLiteral("Использование: tallyfold [1 | ПАПКА]\n"
                            "Готовит аудиокнигу для плейера из папки mp3-файлов (окно программы).\n"
                            "  1          подать звуковой сигнал, когда покажется окно\n"
+                           "  ПАПКА      начать книгу с этой папки, как после «Открыть»\n"
                            "  --help     показать эту справку\n"
                            "  --version  показать версию и лицензию\n"
                            "Из терминала: tallyfold-cli --help");
@@ -48,7 +50,7 @@ int main(int argc, char** argv)
     tallyfold::InstallQtRussian();
 
     const std::unique_ptr<tallyfold::frmMain> window =
-        tallyfold::StartUp(tallyfold::AppFolder(), QApplication::arguments().mid(1));
+        tallyfold::StartUp(tallyfold::AppFolder(), tallyfold::ProgramArguments(argc, argv));
     if (!window)
         return 0;
     return QApplication::exec();

@@ -72,7 +72,7 @@ int Run(const cli::CliOptions& options)
     state.Options.PlayInside = options.playlistInside ? 1 : 0;
     state.Options.HighPriority = options.highPriority ? 1 : 0;
 
-    if (!ListFiles(state.SourceDir, state.SourceFiles, u"*.mp3"_s).ok()) {
+    if (!ListBookFiles(state.SourceDir, state.SourceFiles, u"*.mp3"_s).ok()) {
         PrintError(u"Не удаётся прочитать папку: "_s + state.SourceDir);
         return kBadInput;
     }

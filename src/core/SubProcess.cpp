@@ -60,18 +60,56 @@ struct FreshPlan
     QString unreadable;
 };
 
-FreshPlan PlanFresh(const AppState& state, const QString& digitCount, const QString& extension)
+FreshPlan PlanFresh(const QString& sourceDir, const QStringList& sources, const QString& digitCount,
+                    const QString& extension)
 {
-    const BookPlan names = PlanTargets(state.FileCount, digitCount, extension);
-    FreshPlan fresh{{state.SourceDir, {}}, {}};
-    for (int i = 0; i < state.FileCount; ++i) {
-        const QString source = state.SourceFiles.value(i);
-        const Result<FileStamp> stamp = StampOf(state.SourceDir + source);
+    const BookPlan names = PlanTargets(std::int32_t(sources.size()), digitCount, extension);
+    FreshPlan fresh{{sourceDir, {}}, {}};
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const Result<FileStamp> stamp = StampOf(sourceDir + sources[i]);
         if (!stamp.ok())
-            return {{}, state.SourceDir + source};
-        fresh.plan.files.append({names.TargetNames.at(i), source, stamp.value});
+            return {{}, sourceDir + sources[i]};
+        fresh.plan.files.append({names.TargetNames.at(i), sources[i], stamp.value});
     }
     return fresh;
+}
+
+// The disc folder an entry lies in ("CD1" of "CD1/01.mp3"), empty for a
+// file of the source folder itself.
+QString DiscOf(const QString& entry)
+{
+    const qsizetype separator = entry.indexOf(kPathSeparator);
+    return separator < 0 ? QString() : entry.left(separator);
+}
+
+// The discs of the plan, in its order.
+QStringList DiscsOf(const RunPlan& plan)
+{
+    QStringList discs;
+    for (const PlannedFile& file : plan.files) {
+        if (const QString disc = DiscOf(file.source); !disc.isEmpty() && !discs.contains(disc))
+            discs.append(disc);
+    }
+    return discs;
+}
+
+bool SameFolderPath(const QString& a, const QString& b)
+{
+    return WithTrailingSeparator(AbsolutePath(a)) == WithTrailingSeparator(AbsolutePath(b));
+}
+
+// The listed sources, less those of a disc that is this run's book folder: a
+// result folder inside the source folder must not feed the book into itself.
+QStringList SourcesOutside(const AppState& state, const QString& bookFolder)
+{
+    QStringList sources;
+    for (int i = 0; i < state.FileCount; ++i) {
+        const QString entry = state.SourceFiles.value(i);
+        const QString disc = DiscOf(entry);
+        if (disc.isEmpty() || !SameFolderPath(state.SourceDir + disc, bookFolder))
+            sources.append(entry);
+    }
+    return sources;
 }
 
 // Where each planned file of an interrupted run stands now.
@@ -243,7 +281,8 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
         jobs = ResumeJobs(plan, bookFolder, move);
         unplanned = Unplanned(state, jobs);
     } else {
-        FreshPlan fresh = PlanFresh(state, digitCount, extension);
+        FreshPlan fresh =
+            PlanFresh(state.SourceDir, SourcesOutside(state, bookFolder), digitCount, extension);
         if (!fresh.unreadable.isEmpty()) {
             Refuse(host,
                    u"Не удаётся прочитать файл: "_s + kCrLf + ShownFileName(fresh.unreadable));
@@ -254,7 +293,12 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
             jobs.push_back({file});
     }
 
-    if (IsSameFolder(bookFolder, state.SourceDir)) {
+    const QStringList discs = DiscsOf(plan);
+    const bool bookIsASource = plan.files.isEmpty() || IsSameFolder(bookFolder, state.SourceDir) ||
+                               std::any_of(discs.begin(), discs.end(), [&](const QString& disc) {
+                                   return IsSameFolder(state.SourceDir + disc, bookFolder);
+                               });
+    if (bookIsASource) {
         // Numbering the files in place would overwrite sources not yet read.
         Refuse(host,
                u"Папка книги совпадает с исходной папкой: "_s + Quoted(ShownFileName(bookFolder)));
@@ -344,8 +388,13 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     }
     mover.Finish();
 
-    if (move)
+    if (move) {
+        // Each disc only when emptied (a cover image keeps its folder), then
+        // the source folder.
+        for (const QString& disc : discs)
+            RemoveEmptyFolder(state.SourceDir + disc);
         RemoveEmptyFolder(state.SourceDir);
+    }
 
     RunSummary summary;
     QStringList arrived;

@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cerrno>
 #include <functional>
 
@@ -278,6 +280,53 @@ private slots:
                            u"Продолжить её?"_s);
         QCOMPARE(Entries(root_ + u"res/Book1"_s),
                  (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
+    }
+
+    void aDroppedFolderOrFileIsOpened_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("the folder") << u"src"_s;
+        QTest::newRow("a file in it") << u"src/2.mp3"_s;
+    }
+
+    void aDroppedFolderOrFileIsOpened()
+    {
+        QFETCH(QString, dropped);
+        MakeSources(u"src"_s, 2);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(root_ + dropped)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QString said;
+        PressInMessage(u"Сообщение."_s, 1, &said);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &drop);
+        QCOMPARE(said, root_ + u"src/\nОбнаружено 2 mp3-файлов."_s);
+        QCOMPARE(state_.SourceDir, root_ + u"src/"_s);
+        QVERIFY(window_->ButtStart()->isEnabled());
+    }
+
+    void aDropDuringARunIsRefused()
+    {
+        MakeSources(u"src"_s, 1);
+        window_->setButtopEnabled(false); // as while a run works
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(root_ + u"src"_s)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        enter.setAccepted(false);
+        QApplication::sendEvent(window_.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+        bool noMessage = false; // and should one come, it is answered, not waited on
+        When(
+            u"Сообщение."_s, MessageBoxSettled,
+            [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, &noMessage,
+            500);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &drop);
+        QTRY_VERIFY(noMessage);
+        QVERIFY(state_.SourceDir != root_ + u"src/"_s);
+        window_->setButtopEnabled(true);
     }
 
     void playlistInsideTakesAnyName()

@@ -10,7 +10,10 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFrame>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +75,48 @@ private slots:
         QVERIFY(!StartUp(app_, {}));
         QVERIFY(!QFileInfo::exists(app_ + u"Tallyfold.ini"_s));
         QVERIFY(!QFileInfo::exists(dir_->path() + u"/config"_s));
+    }
+
+    void aFolderOnTheCommandLineIsOpened()
+    {
+        WriteBytes(app_ + u"Tallyfold.ini"_s, "[General]\r\nbook=\r\nrezult=/tmp/\r\n");
+        const QString book = dir_->path() + u"/Загрузки/Книга/"_s;
+        for (const QString& disc : {u"CD1"_s, u"CD2"_s}) {
+            QDir().mkpath(book + disc);
+            for (int t = 1; t <= 3; ++t)
+                WriteBytes(book + disc + u"/0%1.mp3"_s.arg(t), "x");
+        }
+        QString said;
+        PressInMessage(u"Сообщение."_s, 1, &said);
+        // As a file manager hands it over: no trailing separator.
+        const auto window = StartUp(app_, {book.chopped(1)});
+        QVERIFY(window);
+        QCOMPARE(said, book + u"\nОбнаружено 6 mp3-файлов в 2 папках."_s);
+        QCOMPARE(TheAppState().SourceDir, book);
+        QCOMPARE(TheAppState().FileCount, 6);
+        QVERIFY(window->Namep()->isEnabled());
+        QVERIFY(window->ButtStart()->isEnabled());
+        QCOMPARE(window->Namet()->text(), u"Book1"_s);
+    }
+
+    void anArgumentThatIsNoFolderIsIgnored_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no such folder") << QStringList{u"/no/such/folder"_s};
+        QTest::newRow("1, even with a folder of that name") << QStringList{u"1"_s};
+        QTest::newRow("two folders") << QStringList{u"/tmp"_s, u"/tmp"_s};
+    }
+
+    void anArgumentThatIsNoFolderIsIgnored()
+    {
+        QFETCH(QStringList, arguments);
+        WriteBytes(app_ + u"Tallyfold.ini"_s, "[General]\r\nbook=\r\nrezult=/tmp/\r\n");
+        QDir(QDir::currentPath()).mkdir(u"1"_s);
+        const auto window = StartUp(app_, arguments);
+        QDir(QDir::currentPath()).rmdir(u"1"_s);
+        QVERIFY(window);
+        QVERIFY(!window->Namep()->isEnabled());
+        QCOMPARE(VisibleWindowsOtherThan(window.get()), 0);
     }
 
     void beepOnlyForExactlyOne_data()

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -95,6 +96,25 @@ private slots:
                           u"Плей лист: СКАЗ_0ки.m3u в папке результатов\n"_s);
         QCOMPARE(Entries(result_), QStringList());
         QCOMPARE(Entries(source_).size(), 2);
+    }
+
+    void aBookInDiscFolders()
+    {
+        for (const QString& disc : {u"CD10"_s, u"CD2"_s, u"CD1"_s}) {
+            QDir().mkpath(source_ + disc);
+            WriteBytes(source_ + disc + u"/01.mp3"_s, disc.toUtf8());
+        }
+        const QStringList args{u"--result"_s, result_,     u"--name"_s,
+                               u"Book7"_s,    u"--move"_s, source_};
+        const Outcome dry = RunCli(args + QStringList{u"--dry-run"_s});
+        QCOMPARE(dry.out,
+                 u"0001.gkf  ←  CD1/01.mp3\n0002.gkf  ←  CD2/01.mp3\n"
+                 u"0003.gkf  ←  CD10/01.mp3\n\nПлей лист: BOOK_007.m3u в папке результатов\n"_s);
+        const Outcome run = RunCli(args);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"Сохранено успешно 3gkf-файлов!\n"_s);
+        QCOMPARE(ReadBytes(result_ + u"Book7/0003.gkf"_s), QByteArray("CD10"));
+        QVERIFY(!QFileInfo::exists(source_));
     }
 
     void exitCodes_data()

@@ -77,6 +77,22 @@ private:
         state_.Options.DeleteSource = 1;
     }
 
+    // A book in disc folders CD1 … CDn of Source(), files 01.mp3 … each
+    // numbered from 01 again; disc d's file t holds Pattern(100 * d + t).
+    void MakeDiscBook(int discs, int tracks)
+    {
+        for (int d = 1; d <= discs; ++d) {
+            QDir().mkpath(Source() + u"CD%1"_s.arg(d));
+            for (int t = 1; t <= tracks; ++t)
+                WriteBytes(Source() + u"CD%1/0%2.mp3"_s.arg(d).arg(t), Pattern(100 * d + t, 500));
+        }
+        QDir().mkpath(Result());
+        state_.SourceDir = Source();
+        state_.ResultDir = Result();
+        QVERIFY(ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value == discs);
+        state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+    }
+
 private slots:
     void init()
     {
@@ -333,6 +349,62 @@ private slots:
             recorder_.messages.first().text.contains(u"Свободно: 65536, требуется: 3000.\r\n"_s),
             qPrintable(recorder_.messages.first().text));
         QCOMPARE(Entries(small.path()), QStringList());
+    }
+
+    void aDiscBookIsNumberedThroughout_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void aDiscBookIsNumberedThroughout()
+    {
+        QFETCH(bool, move);
+        MakeDiscBook(11, 2); // CD10 and CD11 after CD9, not after CD1
+        WriteBytes(Source() + u"CD2/cover.jpg"_s, "cover");
+        state_.Options.DeleteSource = move ? 1 : 0;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.messages.first().text, u"Сохранено успешно 22gkf-файлов!"_s);
+        const QString book = Result() + u"Book7/"_s;
+        for (int d = 1; d <= 11; ++d) {
+            for (int t = 1; t <= 2; ++t) {
+                const int k = 2 * (d - 1) + t;
+                QCOMPARE(ReadBytes(book + u"%1.gkf"_s.arg(k, 4, 10, QChar(u'0'))),
+                         Pattern(100 * d + t, 500));
+            }
+        }
+        QVERIFY(ReadBytes(Result() + u"BOOK_007.m3u"_s).endsWith("Book7\\0022.gkf\r\n"));
+        if (move) // each emptied disc goes; the cover keeps its disc and the source folder
+            QCOMPARE(Entries(Source()), QStringList{u"CD2"_s});
+        else
+            QCOMPARE(Entries(Source()).size(), 11);
+    }
+
+    void aResultFolderInsideTheSourceFolderIsNoDisc()
+    {
+        MakeDiscBook(2, 2);
+        // The result folder is the source folder, and an earlier run with
+        // the extension mp3 left a book folder that now looks like a disc.
+        state_.ResultDir = Source();
+        QDir().mkpath(Source() + u"Book7"_s);
+        WriteBytes(Source() + u"Book7/0001.mp3"_s, "earlier");
+        QVERIFY(ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value == 3);
+        state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+        const RunSummary summary = RunBook(state_, recorder_.host(), u"Book7"_s, u"4"_s, u"mp3"_s);
+        QCOMPARE(summary.outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.messages.last().text, u"Сохранено успешно 4mp3-файлов!"_s);
+        QCOMPARE(ReadBytes(Source() + u"Book7/0004.mp3"_s), Pattern(202, 500));
+    }
+
+    void aDiscThatIsTheBookFolderUnderAnotherNameIsRefused()
+    {
+        MakeDiscBook(2, 1);
+        QVERIFY(QFile::link(Source() + u"CD2"_s, Result() + u"Book7"_s));
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Папка книги совпадает с исходной папкой: \""_s + Result() + u"Book7\""_s);
+        QCOMPARE(Entries(Source() + u"CD2"_s), QStringList{u"01.mp3"_s});
     }
 
     void unreadableSourceStopsBeforeAnything()

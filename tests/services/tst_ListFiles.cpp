@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -70,6 +73,74 @@ private slots:
         QStringList files;
         ListFiles(root, files, u"*.mp3"_s);
         QCOMPARE(files, (QStringList{u"Track.mp3"_s, u"track.mp3"_s, QString()}));
+    }
+
+    void discFoldersMakeOneBook_data()
+    {
+        QTest::addColumn<QStringList>("layout"); // the files to make, relative
+        QTest::addColumn<QStringList>("book");   // what ListBookFiles lists
+        QTest::addColumn<int>("discs");
+        QStringList twelve;
+        QStringList twelveInOrder;
+        for (int disc : {12, 1, 10, 2, 11, 3, 4, 5, 6, 7, 8, 9})
+            twelve << u"CD%1/01.mp3"_s.arg(disc) << u"CD%1/02.mp3"_s.arg(disc);
+        for (int disc = 1; disc <= 12; ++disc)
+            twelveInOrder << u"CD%1/01.mp3"_s.arg(disc) << u"CD%1/02.mp3"_s.arg(disc);
+        QTest::newRow("CD1 … CD12, each from 01 again") << twelve << twelveInOrder << 12;
+        QTest::newRow("Disc 1, Disc 2, Disc 10")
+            << QStringList{u"Disc 10/1.mp3"_s, u"Disc 2/1.mp3"_s, u"Disc 1/2.mp3"_s,
+                           u"Disc 1/10.mp3"_s}
+            << QStringList{u"Disc 1/2.mp3"_s, u"Disc 1/10.mp3"_s, u"Disc 2/1.mp3"_s,
+                           u"Disc 10/1.mp3"_s}
+            << 3;
+        QTest::newRow("Cyrillic discs")
+            << QStringList{u"Диск 2/Глава.mp3"_s, u"Диск 1/Глава.mp3"_s}
+            << QStringList{u"Диск 1/Глава.mp3"_s, u"Диск 2/Глава.mp3"_s} << 2;
+        QTest::newRow("own files: the subfolders are ignored")
+            << QStringList{u"01.mp3"_s, u"CD1/01.mp3"_s} << QStringList{u"01.mp3"_s} << 0;
+        QTest::newRow("a folder without MP3 files among the discs")
+            << QStringList{u"CD1/01.mp3"_s, u"Scans/cover.jpg"_s, u"CD2/01.mp3"_s}
+            << QStringList{u"CD1/01.mp3"_s, u"CD2/01.mp3"_s} << 2;
+        QTest::newRow("a cover image beside the discs")
+            << QStringList{u"cover.jpg"_s, u"CD1/01.mp3"_s} << QStringList{u"CD1/01.mp3"_s} << 1;
+        QTest::newRow("a hidden folder is no disc")
+            << QStringList{u".trash/01.mp3"_s, u"CD1/01.mp3"_s} << QStringList{u"CD1/01.mp3"_s}
+            << 1;
+        QTest::newRow("only one level down")
+            << QStringList{u"Box/CD1/01.mp3"_s} << QStringList{QString()} << 0;
+    }
+
+    void discFoldersMakeOneBook()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, book);
+        QFETCH(int, discs);
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        for (const QString& file : layout) {
+            QDir().mkpath(QFileInfo(root + file).absolutePath());
+            Touch(root + file);
+        }
+        QStringList files;
+        const Result<int> listed = ListBookFiles(root, files, u"*.mp3"_s);
+        QVERIFY(listed.ok());
+        QCOMPARE(listed.value, discs);
+        QCOMPARE(files, book + QStringList{QString()});
+    }
+
+    void aDiscFolderNameThatIsNotUtf8IsKept()
+    {
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        const QByteArray disc =
+            QFile::encodeName(root) + "\xc4\xe8\xf1\xea 1"; // "Диск 1" in CP1251
+        QVERIFY(::mkdir(disc.constData(), 0755) == 0);
+        std::ofstream(disc.toStdString() + "/01.mp3") << "x";
+        QStringList files;
+        QCOMPARE(ListBookFiles(root, files, u"*.mp3"_s).value, 1);
+        QCOMPARE(FileNameToBytes(files.first()), QByteArray("\xc4\xe8\xf1\xea 1/01.mp3"));
+        QCOMPARE(ShownFileName(files.first()), u"Диск 1/01.mp3"_s);
+        RemoveTree(root);
     }
 
     void noMatchGivesTwoEmptyEntries()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ListRegularFiles: the plain files of one folder, as the system has them.
+// ListRegularFiles and ListSubfolders: the entries of one folder, as the system has them.
 #pragma once
 
 #include "services/platform/Result.h"
@@ -14,5 +14,9 @@ namespace tallyfold {
 // and system files and our own temporary files on Windows. Fails with the
 // errno when the folder cannot be read.
 Result<QStringList> ListRegularFiles(const QString& folder);
+
+// The folders (or links to them) in folder, left out as ListRegularFiles
+// leaves files out, in no particular order.
+Result<QStringList> ListSubfolders(const QString& folder);
 
 } // namespace tallyfold

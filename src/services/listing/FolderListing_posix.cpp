@@ -17,9 +17,8 @@ struct CloseDirStream
 };
 using DirStream = std::unique_ptr<DIR, CloseDirStream>;
 
-} // namespace
-
-Result<QStringList> ListRegularFiles(const QString& folder)
+// The entries of folder of one kind (links followed), dot names left out.
+Result<QStringList> ListOfKind(const QString& folder, mode_t kind)
 {
     using Listing = Result<QStringList>;
     posix::Descriptor fd(posix::OpenDir(posix::Native(folder).constData()));
@@ -31,6 +30,7 @@ Result<QStringList> ListRegularFiles(const QString& folder)
     const int dirFd = fd.get();
     (void)fd.release(); // the stream closes it
 
+    const unsigned char entryType = kind == S_IFDIR ? DT_DIR : DT_REG;
     // readdir hands each name's bytes as they are on disk; QDir would decode
     // them and lose a name that is not UTF-8.
     QStringList names;
@@ -40,18 +40,31 @@ Result<QStringList> ListRegularFiles(const QString& folder)
             continue;
         // The entry's type comes with it on most filesystems; only a link
         // (or a filesystem that does not say) needs a stat to see its target.
-        bool regular = entry->d_type == DT_REG;
+        bool wanted = entry->d_type == entryType;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             posix::FileStatus info{};
-            regular = posix::FstatAt(dirFd, entry->d_name, &info) == 0 && S_ISREG(info.st_mode);
+            wanted =
+                posix::FstatAt(dirFd, entry->d_name, &info) == 0 && (info.st_mode & S_IFMT) == kind;
         }
-        if (regular)
+        if (wanted)
             names.append(FileNameFromBytes(QByteArray(entry->d_name)));
         errno = 0;
     }
     if (errno != 0)
         return Listing::Failure(errno);
     return names;
+}
+
+} // namespace
+
+Result<QStringList> ListRegularFiles(const QString& folder)
+{
+    return ListOfKind(folder, S_IFREG);
+}
+
+Result<QStringList> ListSubfolders(const QString& folder)
+{
+    return ListOfKind(folder, S_IFDIR);
 }
 
 } // namespace tallyfold

@@ -11,7 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace tallyfold {
 
-Result<QStringList> ListRegularFiles(const QString& folder)
+namespace {
+
+// The entries of folder that are folders (wantFolders) or files, hidden and
+// system ones and our temporary files left out.
+Result<QStringList> ListOfKind(const QString& folder, bool wantFolders)
 {
     using Listing = Result<QStringList>;
     QStringList names;
@@ -25,11 +29,13 @@ Result<QStringList> ListRegularFiles(const QString& folder)
             return Listing::Failure(LastWin32Errno());
         return names;
     }
-    constexpr DWORD kLeftOut =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     do {
         const QString name = QString::fromWCharArray(entry.cFileName);
-        if ((entry.dwFileAttributes & kLeftOut) == 0 && !IsTemporaryName(name))
+        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool hidden =
+            (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        if (isFolder == wantFolders && !hidden && !IsTemporaryName(name) && name != u"."_s &&
+            name != u".."_s)
             names.append(name);
     } while (::FindNextFileW(find, &entry));
     const DWORD ended = ::GetLastError();
@@ -37,6 +43,18 @@ Result<QStringList> ListRegularFiles(const QString& folder)
     if (ended != ERROR_NO_MORE_FILES)
         return Listing::Failure(Win32Errno(ended));
     return names;
+}
+
+} // namespace
+
+Result<QStringList> ListRegularFiles(const QString& folder)
+{
+    return ListOfKind(folder, false);
+}
+
+Result<QStringList> ListSubfolders(const QString& folder)
+{
+    return ListOfKind(folder, true);
 }
 
 } // namespace tallyfold

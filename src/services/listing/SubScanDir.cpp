@@ -3,6 +3,7 @@
 
 #include "services/listing/FolderListing.h"
 #include "services/names/FileNames.h"
+#include "services/paths/PathForm.h"
 
 #include <QRegularExpression>
 
@@ -30,6 +31,35 @@ OpResult ListFiles(const QString& folder, QStringList& files, const QString& pat
     if (names.isEmpty())
         files.append(QString());
     return {};
+}
+
+Result<int> ListBookFiles(const QString& folder, QStringList& files, const QString& pattern)
+{
+    if (const OpResult own = ListFiles(folder, files, pattern); !own.ok())
+        return Result<int>::Failure(own.error);
+    if (!files.first().isEmpty())
+        return 0;
+
+    Result<QStringList> discs = ListSubfolders(folder);
+    if (!discs.ok())
+        return 0; // the folder's own listing stands: no MP3 file
+    SortNaturally(discs.value);
+    QStringList book;
+    int discCount = 0;
+    for (const QString& disc : discs.value) {
+        QStringList tracks;
+        if (!ListFiles(JoinPath(folder, disc), tracks, pattern).ok() || tracks.first().isEmpty())
+            continue;
+        ++discCount;
+        tracks.removeLast();
+        for (const QString& track : tracks)
+            book.append(disc + kPathSeparator + track);
+    }
+    if (discCount == 0)
+        return 0;
+    files = book;
+    files.append(QString());
+    return discCount;
 }
 
 } // namespace tallyfold

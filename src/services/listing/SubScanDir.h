@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ListFiles: the files of a folder that match a pattern, in natural order.
+// ListFiles and ListBookFiles: the files of a folder (or of its disc folders)
+// that match a pattern, in natural order.
 #pragma once
 
 #include "services/platform/Result.h"
@@ -17,6 +18,15 @@ namespace tallyfold {
 // 1 when nothing matched. Fails with the errno when the folder cannot be read; files is then
 // unchanged.
 OpResult ListFiles(const QString& folder, QStringList& files, const QString& pattern);
+
+// A book as people have it: ListFiles of folder, or, when folder holds no
+// matching file itself but folders one level down (not hidden) do, those are
+// the book's discs ("CD1" … "CD12", "Disc 1", "Диск 01"): the discs in
+// natural order, each disc's files in natural order, one after the other,
+// every entry the path relative to folder ("CD1/01.mp3"). files then ends as
+// ListFiles leaves it. Gives the number of discs, 0 for a folder with files
+// of its own (its subfolders are ignored); fails as ListFiles does.
+Result<int> ListBookFiles(const QString& folder, QStringList& files, const QString& pattern);
 
 // The natural order used for listings, as the system's file manager shows
 // names: digit runs by value, letters case-insensitively, ties by the raw
