@@ -185,6 +185,39 @@ wait "$pid" || fail "tallyfold exited with an error"
 pid=
 [[ "$(entries "$app/Results")" == "$before" ]] || fail "Enter on Quit started a run"
 
+# A folder handed over on the command line (as "Open with" does): a book in
+# disc folders is counted with its discs, and Start makes it.
+mkdir -p "$app/Диски/CD1" "$app/Диски/CD2"
+for disc in 1 2; do
+    for k in 1 2; do
+        head -c $((disc * 1000 + k)) /dev/urandom >"$app/Диски/CD$disc/0$k.mp3"
+    done
+done
+env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 "$app/tallyfold" "$app/Диски" &
+pid=$!
+answer_message "^Сообщение\.$"
+# A new program proposes Book1 again, which is taken: the name is typed.
+for _ in $(seq 100); do
+    [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && break
+    sleep 0.05
+done
+xdotool type --delay 30 "Discs"
+xdotool key Return
+answer_message "^Сообщение\.$"
+discs_book=$app/Results/Discs
+[[ -d "$discs_book" ]] || fail "the disc book was not made: $(ls "$app/Results")"
+k=1
+for disc in 1 2; do
+    for track in 1 2; do
+        cmp -s "$app/Диски/CD$disc/0$track.mp3" "$discs_book/000$k.gkf" ||
+            fail "CD$disc/0$track.mp3 is not 000$k.gkf"
+        k=$((k + 1))
+    done
+done
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null || true
+pid=
+
 # A volume whose statfs never answers does not hold up the picker: a FUSE
 # server of our own, mounted in a mount namespace that only the program sees.
 stalled_picker() {

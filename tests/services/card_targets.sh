@@ -294,6 +294,28 @@ if command -v strace >/dev/null; then
         nothing_lost "$work/srcE.orig" "$work/srcE" "$card/BookE"
 fi
 
+# A book in disc folders moved onto the card: numbered through, and no
+# emptied disc folder left behind.
+mkdir -p "$work/srcD"
+for disc in 1 2 10; do
+    make_source "$work/discs/CD$disc" 2
+    mv "$work/discs/CD$disc" "$work/srcD/"
+done
+cli --result "$card/" --name BookD --move "$work/srcD" >/dev/null
+check "disc book moved onto exFAT: exit 0" test $? = 0
+disc_book_in_order() {
+    local k=1
+    for disc in 1 2 10; do
+        for track in 1 2; do
+            cmp -s "$work/discs/CD$disc.orig/$track.mp3" "$card/BookD/$(printf %04d $k).gkf" || return 1
+            k=$((k + 1))
+        done
+    done
+}
+check "disc book moved onto exFAT: CD1, CD2, CD10 in order" disc_book_in_order
+check "disc book moved onto exFAT: no emptied folder left" \
+    test ! -e "$work/srcD"
+
 unmount "$card"
 # fatsort reads the order from the image on its own, as a second witness.
 fatsort_order() {
