@@ -4,6 +4,7 @@
 #include "app/SubMain.h"
 #include "app/frmMain.h"
 #include "services/paths/AllCorrector.h"
+#include "services/platform/ModuleSysFunctions.h"
 #include "services/program/Arguments.h"
 #include "services/program/ProgramInfo.h"
 #include "services/program/QtRussian.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral(TALLYFOLD_PRODUCT));
     QApplication::setApplicationVersion(QStringLiteral(TALLYFOLD_VERSION));
     tallyfold::InstallQtRussian();
+    tallyfold::RaiseOpenFileLimit();
 
     const std::unique_ptr<tallyfold::frmMain> window =
         tallyfold::StartUp(tallyfold::AppFolder(), tallyfold::ProgramArguments(argc, argv));

@@ -12,6 +12,7 @@
 #include "services/names/FileNames.h"
 #include "services/paths/AllCorrector.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleSysFunctions.h"
 #include "services/program/QtRussian.h"
 #include "services/settings/IniEditor.h"
 
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TALLYFOLD_VERSION));
 
     InstallQtRussian();
+    RaiseOpenFileLimit();
 
     SetSettingsFile(ResolveIniPath(AppFolder()));
     const cli::SettingsResult settings = cli::ReadSettingsResult(SettingsFile());

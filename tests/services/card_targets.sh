@@ -144,6 +144,20 @@ if command -v strace >/dev/null; then
     check "a move onto exFAT does not trust syncfs" test -z "$(awk '$NF == "syncfs"' "$work/syncs")"
 fi
 
+# A FUSE server takes the data as it is handed over: in whole 1 MiB writes,
+# not sendfile's 64 KiB pages.
+if command -v strace >/dev/null; then
+    make_source "$work/srcW" 3 $((2 << 20))
+    strace -f -c -o "$work/writes" -e trace=write,sendfile,copy_file_range \
+        "$bin/tallyfold-cli" --result "$card/" --name BookW "$work/srcW" >/dev/null
+    calls() { awk -v call="$1" '$NF == call {print $4}' "$work/writes"; }
+    check "a copy onto exFAT hands FUSE no sendfile" test -z "$(calls sendfile)"
+    # 3 files of 2 MiB in 1 MiB writes, the plan, the playlist, the messages.
+    check "a copy onto exFAT writes in whole 1 MiB blocks ($(calls write) writes)" \
+        test "$(calls write)" -le 24
+    check "a copy onto exFAT in whole blocks: the data" same_as_sources "$card/BookW" "$work/srcW.orig" 3
+fi
+
 make_source "$card/src9" 4
 rm -rf "$card/src9.orig"
 cp -r "$card/src9" "$work/src9.orig"
@@ -207,12 +221,12 @@ nothing_lost() {
         ((found == 0)) || return 1
     done
 }
-# Starts a run in the background, each file held up a tenth of a second, and
+# Starts a run in the background, each write held up a tenth of a second, and
 # waits until it has written its plan: a second run certainly meets it at work.
 started_run() {
     local book=$1
     shift
-    strace -f -o /dev/null -e trace=sendfile -e inject=sendfile:delay_exit=100000 \
+    strace -f -o /dev/null -e trace=write -e inject=write:delay_exit=100000 \
         "$bin/tallyfold-cli" --result "$card/" --name "$book" "$@" >"$work/first.out" 2>&1 &
     first_pid=$!
     for _ in $(seq 1000); do
@@ -265,7 +279,7 @@ check "the source folder under another spelling: no probe left" \
 # A move killed part way, and run again: every chapter where it was planned.
 killed_move() {
     local book=$1 source=$2
-    strace -f -o /dev/null -e trace=sendfile -e inject=sendfile:signal=SIGKILL:when=25 \
+    strace -f -o /dev/null -e trace=write -e inject=write:signal=SIGKILL:when=40 \
         "$bin/tallyfold-cli" --result "$card/" --name "$book" --move "$source" >/dev/null 2>&1
     [[ -e "$card/$book/.tallyfold-plan" ]]
 }

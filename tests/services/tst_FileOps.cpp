@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "services/platform/FileOps.h"
 #include "services/platform/FuncAllDisk.h"
+#include "services/platform/ModuleSysFunctions.h"
 #include "services/platform/PosixCalls.h"
 
 #include <QDir>
@@ -451,6 +452,30 @@ private slots:
         QVERIFY(!sourceGoneEarly);
         QCOMPARE(Entries(root_), QStringList());
         QCOMPARE(ReadBytes(other.path() + u"137.gkf"_s), Pattern(137, 100));
+    }
+
+    void aLargeCrossMoveSyncsFewTimes()
+    {
+        ScratchMount other("64m");
+        TALLYFOLD_REQUIRE_MOUNT(other);
+        RaiseOpenFileLimit(); // as both programs do at start
+        constexpr int kFiles = 10000;
+        for (int k = 1; k <= kFiles; ++k)
+            WriteBytes(root_ + QString::number(k) + u".mp3"_s, Pattern(k, 16));
+        int syncs = 0;
+        const HookGuard guard([&](posix::Call call) {
+            syncs += call == posix::Call::Fsync || call == posix::Call::Syncfs ? 1 : 0;
+            return 0;
+        });
+        int arrived = 0;
+        FileMover mover([&](int, OpResult result) { arrived += result.ok() ? 1 : 0; });
+        for (int k = 1; k <= kFiles; ++k)
+            mover.Move(k - 1, root_ + QString::number(k) + u".mp3"_s,
+                       other.path() + QString::number(k) + u".gkf"_s);
+        mover.Finish();
+        QCOMPARE(arrived, kFiles);
+        QVERIFY2(syncs <= 30, qPrintable(QString::number(syncs)));
+        QCOMPARE(ReadBytes(other.path() + u"9999.gkf"_s), Pattern(9999, 16));
     }
 
     void sameFileAndSameMount()

@@ -82,11 +82,21 @@ OpResult CopyInKernel(int in, int out, off_t size, ssize_t (*transfer)(int, int,
     return {};
 }
 
+bool OnFuse(int fd)
+{
+    return FilesystemType(fd) == kFuseMagic;
+}
+
 // copy_file_range first; between filesystems, where current kernels refuse
-// it, sendfile still keeps the data in the kernel; read and write last.
+// it, sendfile still keeps the data in the kernel; read and write last. A
+// FUSE server takes the data in writes of the size it is handed: sendfile
+// hands it 64 KiB pages, our buffer its whole max_write (1 MiB), so there
+// read and write come first.
 OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
 {
     const auto byReadWrite = [&] { return CopyByReadWrite(in, out, chunkDone); };
+    if (OnFuse(out))
+        return byReadWrite();
     const auto bySendFile = [&] {
         return CopyInKernel(in, out, size, SendFile, SendFileUnsupported, byReadWrite, chunkDone);
     };

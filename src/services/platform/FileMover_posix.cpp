@@ -3,6 +3,7 @@
 // across filesystems.
 #include "services/platform/FileCopy_posix.h"
 #include "services/platform/FileOps.h"
+#include "services/platform/ModuleSysFunctions.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 
@@ -39,15 +40,23 @@ bool Unchanged(const FileStatus& before, const FileStatus& after)
 // silent no-op otherwise (exfat-fuse, fusefat): there each file is fsynced.
 bool SyncfsWritesData(int fd)
 {
-    constexpr long kFuseMagic = 0x65735546;
     const long type = posix::FilesystemType(fd);
-    return type != -1 && type != kFuseMagic;
+    return type != -1 && type != posix::kFuseMagic;
 }
 
-// A batch that costs one fsync-family call a filesystem and a folder, not
-// two a file: on a memory card each of those calls takes milliseconds.
-constexpr std::size_t kBatchFiles = 100;
-constexpr std::int64_t kBatchBytes = std::int64_t(64) << 20;
+// A batch costs one fsync-family call a filesystem and a folder, not two a
+// file: on a memory card each of those calls takes milliseconds. It is
+// bounded by what waits in memory and in the page cache, and by the
+// descriptors it holds open, one a file.
+constexpr std::size_t kBatchFiles = 1000;
+constexpr std::int64_t kBatchBytes = std::int64_t(512) << 20;
+
+std::size_t BatchFiles()
+{
+    static const std::size_t files =
+        std::min<std::size_t>(kBatchFiles, std::size_t(OpenFilesToSpare()));
+    return files;
+}
 
 template <typename T> bool Contains(const std::vector<T>& items, const T& item)
 {
@@ -190,7 +199,7 @@ void FileMover::Move(int index, const QString& source, const QString& target,
     }
     batch_->bytes += move.before.st_size;
     batch_->moves.push_back(std::move(move));
-    if (batch_->moves.size() >= kBatchFiles || batch_->bytes >= kBatchBytes)
+    if (batch_->moves.size() >= BatchFiles() || batch_->bytes >= kBatchBytes)
         Finish();
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SetOwnPriority: the scheduling priority of the program's own process.
+// SetOwnPriority and RaiseOpenFileLimit: what the program's own process may do.
 #pragma once
 
 namespace tallyfold {
@@ -12,5 +12,14 @@ enum class ProcessPriority
 
 // Sets the priority; a refusal (no privilege) is ignored.
 void SetOwnPriority(ProcessPriority priority);
+
+// Lets the process open as many files as the system allows it (the soft
+// limit raised to the hard one): a batched move holds one descriptor per
+// file until its batch is synced. Windows has no such limit to raise.
+void RaiseOpenFileLimit();
+
+// How many files the process may still open, less a margin for everything
+// else it opens meanwhile; at least 1.
+int OpenFilesToSpare();
 
 } // namespace tallyfold

@@ -12,4 +12,12 @@ void SetOwnPriority(ProcessPriority priority)
                                                   : NORMAL_PRIORITY_CLASS);
 }
 
+void RaiseOpenFileLimit() {}
+
+int OpenFilesToSpare()
+{
+    // Each move is flushed and published on its own: nothing waits open.
+    return 1 << 20;
+}
+
 } // namespace tallyfold

@@ -69,6 +69,7 @@ int Fsync(int fd);
 int Syncfs(int fd);
 // The type of the filesystem that holds fd (f_type), -1 on failure.
 long FilesystemType(int fd);
+inline constexpr long kFuseMagic = 0x65735546; // FUSE_SUPER_MAGIC
 int Close(int fd);
 int Rename(const char* from, const char* to);
 int RenameNoReplace(const char* from, const char* to);
