@@ -37,10 +37,15 @@ void BarImage::paintEvent(QPaintEvent*)
 QIcon WindowIcon()
 {
     // The PNGs rendered from packaging/tallyfold.svg, the menus' icon too.
-    InitIconResources();
-    QIcon icon;
-    for (const int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/tallyfold-%1.png").arg(size), QSize(size, size));
+    // Made once, each size read by its known format: no image plugin is
+    // asked to guess what the files are.
+    static const QIcon icon = [] {
+        InitIconResources();
+        QIcon sizes;
+        for (const int size : {16, 32, 48, 256})
+            sizes.addPixmap(QPixmap(QStringLiteral(":/icons/tallyfold-%1.png").arg(size), "PNG"));
+        return sizes;
+    }();
     return icon;
 }
 

@@ -184,12 +184,14 @@ void frmMain::BuildLayout()
 
 void frmMain::Load()
 {
-    state_.ResultDir = IniReadFolder(state_.IniPath(), kGeneral, u"rezult"_s);
-    state_.SourceDir = IniReadFolder(state_.IniPath(), kGeneral, u"book"_s);
+    // One read of the file for every key.
+    const IniSnapshot settings(state_.IniPath());
+    state_.ResultDir = settings.ReadFolder(kGeneral, u"rezult"_s);
+    state_.SourceDir = settings.ReadFolder(kGeneral, u"book"_s);
     // Anything but "1" (the program writes only "0" and "1") leaves a box unticked.
-    PlayCheck_->setChecked(IniRead(state_.IniPath(), kGeneral, u"play"_s).toInt() == 1);
-    DelCheck_->setChecked(IniRead(state_.IniPath(), kGeneral, u"orig"_s).toInt() == 1);
-    PriorCheck_->setChecked(IniRead(state_.IniPath(), kGeneral, u"prior"_s).toInt() == 1);
+    PlayCheck_->setChecked(settings.Read(kGeneral, u"play"_s).toInt() == 1);
+    DelCheck_->setChecked(settings.Read(kGeneral, u"orig"_s).toInt() == 1);
+    PriorCheck_->setChecked(settings.Read(kGeneral, u"prior"_s).toInt() == 1);
     state_.Options.PlayInside = PlayCheck_->isChecked() ? 1 : 0;
     state_.Options.DeleteSource = DelCheck_->isChecked() ? 1 : 0;
     state_.Options.HighPriority = PriorCheck_->isChecked() ? 1 : 0;

@@ -4,6 +4,8 @@
 #include "services/paths/PathForm.h"
 #include "services/settings/ProfileFile.h"
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace tallyfold {
@@ -18,18 +20,36 @@ QString& SettingsFileSlot()
 
 } // namespace
 
-QString IniRead(const QString& file, const QString& section, const QString& key)
+IniSnapshot::IniSnapshot(const QString& file)
 {
-    const Result<QString> value = ReadProfileString(file, section, key);
+    Result<QByteArray> bytes = ReadProfileBytes(file);
+    readable_ = bytes.ok();
+    bytes_ = std::move(bytes.value);
+}
+
+QString IniSnapshot::Read(const QString& section, const QString& key) const
+{
+    const Result<QString> value =
+        readable_ ? ProfileValue(bytes_, section, key) : Result<QString>::Failure(ENOENT);
     if (!value.ok())
         return u"0"_s;
     return value.value.left(kIniValueLimit);
 }
 
+QString IniSnapshot::ReadFolder(const QString& section, const QString& key) const
+{
+    const QString value = Read(section, key);
+    return IsRootedPath(value) ? WithTrailingSeparator(value) : value;
+}
+
+QString IniRead(const QString& file, const QString& section, const QString& key)
+{
+    return IniSnapshot(file).Read(section, key);
+}
+
 QString IniReadFolder(const QString& file, const QString& section, const QString& key)
 {
-    const QString value = IniRead(file, section, key);
-    return IsRootedPath(value) ? WithTrailingSeparator(value) : value;
+    return IniSnapshot(file).ReadFolder(section, key);
 }
 
 void IniWrite(const QString& file, const QString& section, const QString& key, const QString& value)

@@ -2,6 +2,7 @@
 // IniRead, IniWrite, SaveSetting and WriteFirstRunDefaults: the settings file.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace tallyfold {
@@ -15,6 +16,20 @@ QString IniRead(const QString& file, const QString& section, const QString& key)
 // IniRead of a folder path: one edited by hand without its final '/' gets
 // it, so that names joined to it stay inside. Other values come as they are.
 QString IniReadFolder(const QString& file, const QString& section, const QString& key);
+
+// The settings file read once, for reading several keys as IniRead and
+// IniReadFolder do without opening it for each.
+class IniSnapshot
+{
+public:
+    explicit IniSnapshot(const QString& file);
+    QString Read(const QString& section, const QString& key) const;
+    QString ReadFolder(const QString& section, const QString& key) const;
+
+private:
+    QByteArray bytes_;
+    bool readable_ = false;
+};
 
 // Writes one key; failures are not reported (a value holding a line break is
 // never written).

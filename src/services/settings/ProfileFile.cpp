@@ -115,17 +115,30 @@ Found Locate(const QList<Line>& lines, const QString& section, const QString& ke
 
 } // namespace
 
-Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key)
+Result<QByteArray> ReadProfileBytes(const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        return Result<QString>::Failure(in.exists() ? QFileErrno(in) : ENOENT);
-    const QList<Line> lines = SplitLines(WithoutBom(in.readAll()));
+        return Result<QByteArray>::Failure(in.exists() ? QFileErrno(in) : ENOENT);
+    return in.readAll();
+}
+
+Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)
+{
+    const QList<Line> lines = SplitLines(WithoutBom(bytes));
     const Found found = Locate(lines, section, key);
     if (found.keyLine < 0)
         return Result<QString>::Failure(ENOENT);
     const QByteArray& line = lines[found.keyLine].text;
     return QString::fromUtf8(line.mid(line.indexOf('=') + 1)).trimmed();
+}
+
+Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key)
+{
+    const Result<QByteArray> bytes = ReadProfileBytes(file);
+    if (!bytes.ok())
+        return Result<QString>::Failure(bytes.error);
+    return ProfileValue(bytes.value, section, key);
 }
 
 OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,

@@ -14,6 +14,14 @@ namespace tallyfold {
 // CR LF ones.
 Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key);
 
+// The same lookup in a profile file's bytes, read once for several keys;
+// ENOENT when the section or the key is missing.
+Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key);
+
+// A profile file's bytes, for ProfileValue: ENOENT when there is none, the
+// errno when it cannot be read.
+Result<QByteArray> ReadProfileBytes(const QString& file);
+
 // Sets key in section to value. An existing key's value is replaced on its own
 // line, a missing key is added at the end of its section, a missing section at
 // the end of the file, a missing file (and its folder) is created. Every other
