@@ -1,14 +1,27 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Times tallyfold-cli against cp and mv on the same data, alternating runs.
+"""Times tallyfold-cli (and the window's start-up) against the system's tools.
 
-Usage: bench/bench.py [--cli PATH] [--runs N] [--work DIR]
+Usage: bench/bench.py [--cli PATH] [--gui PATH] [--runs N] [--work DIR] [--only WORD]
 
-Data sets: one 1 GiB file, 2,000 files of 200 KiB, 10,000 files of 4 KiB.
-Cases: copy on one filesystem, move on one filesystem, move to a tmpfs
-(there mv is followed by `sync -f` on the target, since our move is durable
-and mv's is not). Prints medians in seconds, the ratios, and the peak memory
-of tallyfold-cli on the 10,000-file book. Needs root for the tmpfs.
+Each case runs ours and the reference alternately, pinned to two cores
+(taskset -c 0,1), and prints the median with min and max of each and the
+ratio of the medians, beside the goal:
+
+- cross-volume moves onto a tmpfs where every fsync-family call costs 20 ms
+  (strace delays them, for both tools), against mv followed by sync -f:
+  10,000 x 4 KiB and 2,000 x 200 KiB;
+- a copy and a move onto an exFAT image (exfat-fuse on a loop device),
+  200 x 2 MiB, against cp --preserve=timestamps and mv, each with sync -f;
+- copies on one ext4 filesystem, 10,000 x 4 KiB and 2,000 x 200 KiB, against
+  cp --preserve=timestamps; a 1 GiB copy and moves to a tmpfs;
+- the window program to its first frame on Xvfb, against a bare Qt Widgets
+  window built here;
+- the peak memory of a 10,000-file copy.
+
+Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, xdotool, exfat-fuse
+and a C++ compiler with Qt's development files. --only runs the cases whose
+name holds WORD.
 """
 import argparse
 import os
@@ -19,11 +32,10 @@ import sys
 import tempfile
 import time
 
-DATASETS = [
-    ("1 x 1 GiB", 1, 1 << 30),
-    ("2000 x 200 KiB", 2000, 200 << 10),
-    ("10000 x 4 KiB", 10000, 4 << 10),
-]
+PIN = ["taskset", "-c", "0,1"]
+SYNC_DELAY = ["strace", "-f", "-o", "/dev/null", "--seccomp-bpf",
+              "-e", "trace=fsync,fdatasync,syncfs",
+              "-e", "inject=fsync,fdatasync,syncfs:delay_exit=20000"]
 
 
 def make_dataset(folder, count, size):
@@ -37,9 +49,13 @@ def make_dataset(folder, count, size):
                 left -= len(chunk)
 
 
+def run(argv, **kwargs):
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, **kwargs)
+
+
 def timed(argv):
     start = time.perf_counter()
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
+    run(argv)
     return time.perf_counter() - start
 
 
@@ -48,89 +64,210 @@ def fresh(path):
     os.makedirs(path)
 
 
-def copy_tree(source, target):
-    subprocess.run(["cp", "-a", source, target], check=True)
+class Bench:
+    def __init__(self, args):
+        here = os.path.dirname(os.path.abspath(__file__))
+        release = os.path.join(here, "..", "build", "release", "bin")
+        self.cli = os.path.abspath(args.cli or os.path.join(release, "tallyfold-cli"))
+        self.gui = os.path.abspath(args.gui or os.path.join(release, "tallyfold"))
+        self.runs = args.runs
+        self.only = args.only
+        self.work = tempfile.mkdtemp(prefix="tallyfold-bench-", dir=args.work)
+        self.rows = []
+        self.notes = []
+        self.cleanups = []
+
+    def mount_tmpfs(self, name, size):
+        path = os.path.join(self.work, name)
+        os.makedirs(path)
+        run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", path])
+        self.cleanups.append(["umount", "-l", path])
+        return path
+
+    def mount_exfat(self, size_mib):
+        image = os.path.join(self.work, "card.exfat")
+        run(["truncate", "-s", f"{size_mib}M", image])
+        run(["mkfs.exfat", image])
+        device = subprocess.run(["losetup", "-f", "--show", image], check=True,
+                                capture_output=True, text=True).stdout.strip()
+        self.cleanups.append(["losetup", "-d", device])
+        card = os.path.join(self.work, "card")
+        os.makedirs(card)
+        # exfat-fuse stays up only in the foreground.
+        server = subprocess.Popen(["mount.exfat-fuse", "-d", device, card],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            with open("/proc/mounts") as mounts:
+                if f" {card} " in mounts.read():
+                    break
+            time.sleep(0.05)
+        self.cleanups.insert(0, ["fusermount", "-u", card])
+        self.server = server
+        return card
+
+    def ours(self, dest, source, move, prefix=()):
+        argv = list(prefix) + PIN + [self.cli, "--result", dest + "/", "--name", "Bench",
+                                     "--digits", "5", source]
+        if move:
+            argv.insert(len(prefix) + len(PIN) + 1, "--move")
+        return timed(argv)
+
+    def theirs(self, dest, source, move, sync, prefix=()):
+        book = os.path.join(dest, "Bench")
+        os.makedirs(book)
+        paths = [os.path.join(source, n) for n in sorted(os.listdir(source))]
+        tool = ["mv"] if move else ["cp", "--preserve=timestamps"]
+        script = 'exec "$@"' if not sync else '"$@" && sync -f "$0"'
+        argv = list(prefix) + PIN + ["sh", "-c", script, book] + tool + paths + [book]
+        return timed(argv)
+
+    def case(self, name, goal, data, dest_root, move=False, sync=False, prefix=()):
+        """Alternates ours and theirs on data (a folder), each into a fresh folder of
+        dest_root; a move works on a fresh copy of data."""
+        if self.only and self.only not in name:
+            return
+        ours, theirs = [], []
+        for _ in range(self.runs):
+            for tool in ("ours", "theirs"):
+                dest = os.path.join(dest_root, "out")
+                fresh(dest)
+                source = data
+                if move:
+                    source = os.path.join(self.work, "movesrc")
+                    shutil.rmtree(source, ignore_errors=True)
+                    run(["cp", "-a", data, source])
+                run(["sync"])
+                if tool == "ours":
+                    ours.append(self.ours(dest, source, move, prefix))
+                else:
+                    theirs.append(self.theirs(dest, source, move, sync, prefix))
+                shutil.rmtree(dest, ignore_errors=True)
+        self.rows.append((name, ours, theirs, goal))
+        print(f"done: {name}", file=sys.stderr, flush=True)
+
+    def gui_start(self):
+        if self.only and self.only not in "GUI start":
+            return
+        bare_source = os.path.join(self.work, "bare.cpp")
+        bare = os.path.join(self.work, "bare")
+        with open(bare_source, "w") as f:
+            f.write('#include <QApplication>\n#include <QWidget>\n'
+                    'int main(int argc, char** argv) { QApplication app(argc, argv);'
+                    ' QWidget w; w.setWindowTitle("Bare - 1.2.0"); w.resize(510, 295);'
+                    ' w.show(); return app.exec(); }\n')
+        flags = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Widgets"], check=True,
+                               capture_output=True, text=True).stdout.split()
+        run(["g++", "-O2", "-fPIC", "-o", bare, bare_source] + flags)
+        # A copy out of the build tree, which would keep its settings beside it.
+        app = os.path.join(self.work, "app")
+        os.makedirs(app)
+        gui = os.path.join(app, "tallyfold")
+        shutil.copy2(self.gui, gui)
+        config = os.path.join(self.work, "config")
+        os.makedirs(os.path.join(config, "Tallyfold"))
+        with open(os.path.join(config, "Tallyfold", "Tallyfold.ini"), "w") as f:
+            f.write(f"[General]\r\nbook={self.work}/\r\nrezult={self.work}/\r\n")
+        script = os.path.join(self.work, "first-frame.sh")
+        with open(script, "w") as f:
+            # The time from exec to the window being mapped, in seconds.
+            # xdotool's own --sync polls twice a second: too coarse here.
+            f.write('start=$(date +%s%N)\n"$1" &\npid=$!\n'
+                    'until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do\n'
+                    '  sleep 0.005\ndone\n'
+                    'end=$(date +%s%N)\nkill $pid\nwait $pid 2>/dev/null\n'
+                    'echo $(((end - start) / 1000))\n')
+        env = dict(os.environ, XDG_CONFIG_HOME=config, CANBERRA_DRIVER="null")
+        env.pop("QT_QPA_PLATFORM", None)
+        inner = os.path.join(self.work, "gui-runs.sh")
+        with open(inner, "w") as f:
+            f.write("for _ in $(seq %d); do\n" % self.runs)
+            f.write(f'  taskset -c 0,1 bash {script} {gui} "^Tallyfold - 1.2.0$"\n')
+            f.write(f'  taskset -c 0,1 bash {script} {bare} "^Bare - 1.2.0$"\n')
+            f.write("done\n")
+        out = subprocess.run(["xvfb-run", "-a", "bash", inner], check=True, env=env,
+                             capture_output=True, text=True, timeout=300).stdout.split()
+        values = [int(v) / 1e6 for v in out]
+        self.rows.append(("GUI start to first frame on Xvfb (vs a bare Qt window)",
+                          values[0::2], values[1::2], 1.4))
+
+    def peak_memory(self, data):
+        dest = os.path.join(self.work, "out")
+        fresh(dest)
+        child = subprocess.Popen([self.cli, "--result", dest, "--name", "Bench", "--digits", "5",
+                                  data], stdout=subprocess.DEVNULL)
+        _, _, usage = os.wait4(child.pid, 0)
+        self.notes.append(f"peak RSS of tallyfold-cli, 10,000-file copy: "
+                          f"{usage.ru_maxrss / 1024:.1f} MiB")
+        shutil.rmtree(dest, ignore_errors=True)
+
+    def report(self):
+        print(f"median (min-max) of {self.runs} alternating runs, seconds, pinned to cores 0-1")
+        print("| case | tallyfold | reference | ratio | goal |")
+        print("|---|---|---|---|---|")
+        for name, ours, theirs, goal in self.rows:
+            def cell(values):
+                return f"{statistics.median(values):.3f} ({min(values):.3f}-{max(values):.3f})"
+            ratio = statistics.median(ours) / statistics.median(theirs)
+            print(f"| {name} | {cell(ours)} | {cell(theirs)} | {ratio:.2f} | <= {goal} |")
+        for note in self.notes:
+            print(note)
+
+    def close(self):
+        for argv in self.cleanups:
+            subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.work, ignore_errors=True)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", default=os.path.join(here, "..", "build", "release", "bin",
-                                                       "tallyfold-cli"))
+    parser.add_argument("--cli")
+    parser.add_argument("--gui")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--work", default=None)
-    args = parser.parse_args()
-    cli = os.path.abspath(args.cli)
-
-    work = tempfile.mkdtemp(prefix="tallyfold-bench-", dir=args.work)
-    tmpfs = os.path.join(work, "tmpfs")
-    os.makedirs(tmpfs)
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=3g", "tmpfs", tmpfs], check=True)
+    parser.add_argument("--work")
+    parser.add_argument("--only")
+    bench = Bench(parser.parse_args())
     try:
-        rows = []
-        for label, count, size in DATASETS:
-            data = os.path.join(work, "data")
-            make_dataset(data, count, size)
-            results = {}
-            for case in ("copy", "move", "move to tmpfs"):
-                ours, theirs = [], []
-                for _ in range(args.runs):
-                    for tool in ("ours", "theirs"):
-                        dest_root = tmpfs if case == "move to tmpfs" else work
-                        dest = os.path.join(dest_root, "out")
-                        fresh(dest)
-                        src = data
-                        if case.startswith("move"):
-                            src = os.path.join(work, "movesrc")
-                            shutil.rmtree(src, ignore_errors=True)
-                            copy_tree(data, src)
-                        subprocess.run(["sync"], check=True)
-                        if tool == "ours":
-                            argv = [cli, "--result", dest, "--name", "Bench", "--digits", "5", src]
-                            if case.startswith("move"):
-                                argv.insert(1, "--move")
-                            ours.append(timed(argv))
-                        else:
-                            os.makedirs(os.path.join(dest, "Bench"))
-                            names = sorted(os.listdir(src))
-                            paths = [os.path.join(src, n) for n in names]
-                            tool_argv = (["cp"] if case == "copy" else ["mv"]) + paths + [
-                                os.path.join(dest, "Bench")]
-                            start = time.perf_counter()
-                            subprocess.run(tool_argv, check=True)
-                            if case == "move to tmpfs":
-                                subprocess.run(["sync", "-f", os.path.join(dest, "Bench")],
-                                               check=True)
-                            theirs.append(time.perf_counter() - start)
-                        shutil.rmtree(dest, ignore_errors=True)
-                results[case] = (statistics.median(ours), statistics.median(theirs))
-            rows.append((label, results))
+        tmpfs = bench.mount_tmpfs("tmpfs", "3g")
+        small = os.path.join(bench.work, "small")
+        make_dataset(small, 10000, 4 << 10)
+        medium = os.path.join(bench.work, "medium")
+        make_dataset(medium, 2000, 200 << 10)
 
-            if count == 10000:
-                dest = os.path.join(work, "out")
-                fresh(dest)
-                child = subprocess.Popen([cli, "--result", dest, "--name", "Bench", "--digits",
-                                          "5", data], stdout=subprocess.DEVNULL)
-                _, status, usage = os.wait4(child.pid, 0)
-                child.returncode = os.waitstatus_to_exitcode(status)
-                peak_note = (f"peak RSS of tallyfold-cli, 10,000-file copy: "
-                             f"{usage.ru_maxrss / 1024:.1f} MiB")
-                shutil.rmtree(dest, ignore_errors=True)
-            shutil.rmtree(data, ignore_errors=True)
+        bench.case("cross-volume move, fsync 20 ms, 10000 x 4 KiB (vs mv + sync -f)", 1.3,
+                   small, tmpfs, move=True, sync=True, prefix=SYNC_DELAY)
+        bench.case("cross-volume move, fsync 20 ms, 2000 x 200 KiB (vs mv + sync -f)", 1.3,
+                   medium, tmpfs, move=True, sync=True, prefix=SYNC_DELAY)
+        bench.case("copy 10000 x 4 KiB, ext4 (vs cp --preserve=timestamps)", 1.05, small,
+                   bench.work)
+        bench.case("copy 2000 x 200 KiB, ext4 (vs cp --preserve=timestamps)", 1.05, medium,
+                   bench.work)
+        if not bench.only or "memory" in bench.only:
+            bench.peak_memory(small)
+        shutil.rmtree(small)
+        shutil.rmtree(medium)
 
-        goals = {"copy": 1.05, "move": 1.2, "move to tmpfs": 1.3}
-        print(f"medians of {args.runs} alternating runs, seconds")
-        print("| data | case | tallyfold-cli | cp / mv | ratio | goal |")
-        print("|---|---|---|---|---|---|")
-        for label, results in rows:
-            for case, (ours, theirs) in results.items():
-                ref = "mv + sync -f" if case == "move to tmpfs" else ("cp" if case == "copy" else "mv")
-                print(f"| {label} | {case} (vs {ref}) | {ours:.3f} | {theirs:.3f} | "
-                      f"{ours / theirs:.2f} | {goals[case]} |")
-        print(peak_note)
+        if not bench.only or "1 GiB" in bench.only or "tmpfs" in bench.only:
+            big = os.path.join(bench.work, "big")
+            make_dataset(big, 1, 1 << 30)
+            bench.case("copy 1 x 1 GiB, ext4 (vs cp --preserve=timestamps)", 1.05, big,
+                       bench.work)
+            bench.case("move 1 x 1 GiB to tmpfs (vs mv + sync -f)", 1.3, big, tmpfs, move=True,
+                       sync=True)
+            shutil.rmtree(big)
+
+        if not bench.only or "exFAT" in bench.only:
+            card = bench.mount_exfat(1200)
+            cards = os.path.join(bench.work, "cards")
+            make_dataset(cards, 200, 2 << 20)
+            bench.case("copy onto exFAT, 200 x 2 MiB (vs cp --preserve=timestamps + sync -f)",
+                       1.0, cards, card, sync=True)
+            bench.case("move onto exFAT, 200 x 2 MiB (vs mv + sync -f)", 1.15, cards, card,
+                       move=True, sync=True)
+
+        bench.gui_start()
+        bench.report()
     finally:
-        subprocess.run(["umount", "-l", tmpfs])
-        shutil.rmtree(work, ignore_errors=True)
+        bench.close()
 
 
 if __name__ == "__main__":

@@ -65,8 +65,9 @@ FreshPlan PlanFresh(const QString& sourceDir, const QStringList& sources, const 
 {
     const BookPlan names = PlanTargets(std::int32_t(sources.size()), digitCount, extension);
     FreshPlan fresh{{sourceDir, {}}, {}};
+    const std::vector<Result<FileStamp>> stamps = StampsOf(sourceDir, sources);
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        const Result<FileStamp> stamp = StampOf(sourceDir + sources[i]);
+        const Result<FileStamp>& stamp = stamps[size_t(i)];
         if (!stamp.ok())
             return {{}, sourceDir + sources[i]};
         fresh.plan.files.append({names.TargetNames.at(i), sources[i], stamp.value});

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tallyfold {
 
@@ -109,6 +110,10 @@ struct FileStamp
 
 // The stamp of a regular file (links followed); fails as FileLength does.
 Result<FileStamp> StampOf(const QString& path);
+
+// StampOf of each name (or relative path) inside folder, in order; on POSIX
+// through one open of the folder, not a path lookup per name.
+std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList& names);
 
 // Whether two existing paths are on one mount (a rename between them moves no
 // data; a bind mount of the same filesystem is another mount).

@@ -20,6 +20,16 @@ OpResult Outcome(int result)
     return {result == 0 ? 0 : LastError()};
 }
 
+Result<FileStamp> StampFrom(int statResult, const FileStatus& info)
+{
+    if (statResult != 0)
+        return Result<FileStamp>::Failure(LastError());
+    if (!S_ISREG(info.st_mode))
+        return Result<FileStamp>::Failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return FileStamp{std::int64_t(info.st_size),
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 } // namespace
 
 OpResult MakeFolder(const QString& path)
@@ -50,12 +60,24 @@ Result<std::int64_t> FileLength(const QString& path)
 Result<FileStamp> StampOf(const QString& path)
 {
     FileStatus info{};
-    if (posix::Stat(Native(path).constData(), &info) != 0)
-        return Result<FileStamp>::Failure(LastError());
-    if (!S_ISREG(info.st_mode))
-        return Result<FileStamp>::Failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    return FileStamp{std::int64_t(info.st_size),
-                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return StampFrom(posix::Stat(Native(path).constData(), &info), info);
+}
+
+std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList& names)
+{
+    std::vector<Result<FileStamp>> stamps;
+    stamps.reserve(size_t(names.size()));
+    const posix::Descriptor dir(posix::OpenDir(Native(folder).constData()));
+    for (const QString& name : names) {
+        FileStatus info{};
+        // An empty name is the folder itself, as a path would be.
+        const int result = !dir.valid() ? -1
+                           : name.isEmpty()
+                               ? posix::Fstat(dir.get(), &info)
+                               : posix::FstatAt(dir.get(), Native(name).constData(), &info);
+        stamps.push_back(StampFrom(result, info));
+    }
+    return stamps;
 }
 
 Result<QByteArray> ReadFileBytes(const QString& path)

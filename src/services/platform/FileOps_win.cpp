@@ -431,6 +431,15 @@ Result<FileStamp> StampOf(const QString& path)
                      join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
 }
 
+std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList& names)
+{
+    std::vector<Result<FileStamp>> stamps;
+    stamps.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        stamps.push_back(StampOf(name.isEmpty() ? folder : JoinPath(folder, name)));
+    return stamps;
+}
+
 Result<std::int64_t> FileLength(const QString& path)
 {
     Identity identity;

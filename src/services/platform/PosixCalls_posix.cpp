@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/PosixCalls.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -176,10 +177,26 @@ int LinkFd(int fd, const char* to)
 {
     if (Injected(Call::Linkat))
         return -1;
-    // Naming an O_TMPFILE file through /proc needs no privilege, unlike AT_EMPTY_PATH.
+    // AT_EMPTY_PATH names the file straight from its descriptor, where the
+    // kernel allows it the caller (CAP_DAC_READ_SEARCH); naming it through
+    // /proc needs no privilege but costs a lookup in procfs every time. Once
+    // refused, the /proc path it is.
+    static std::atomic<bool> emptyPathRefused = false;
+    const bool tryEmptyPath = !emptyPathRefused.load(std::memory_order_relaxed);
+    if (tryEmptyPath) {
+        if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return -1;
+    }
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, procPath, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+    const int linked = ::linkat(AT_FDCWD, procPath, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+    // Only a /proc link that works where AT_EMPTY_PATH did not says it was refused
+    // (ENOENT also stands for a missing folder).
+    if (tryEmptyPath && linked == 0)
+        emptyPathRefused.store(true, std::memory_order_relaxed);
+    return linked;
 }
 
 int Unlink(const char* path)

@@ -23,7 +23,12 @@ QByteArray Native(const QString& path)
 
 QString FolderOf(const QString& path)
 {
-    return QFileInfo(path).absolutePath();
+    // The run's paths are absolute; QFileInfo would stat nothing but cost
+    // more than the copy of a small file's name.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash > 0)
+        return path.left(slash);
+    return slash == 0 ? QStringLiteral("/") : QFileInfo(path).absolutePath();
 }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
