@@ -82,20 +82,15 @@ OpResult CopyInKernel(int in, int out, off_t size, ssize_t (*transfer)(int, int,
     return {};
 }
 
-bool OnFuse(int fd)
-{
-    return FilesystemType(fd) == kFuseMagic;
-}
-
 // copy_file_range first; between filesystems, where current kernels refuse
 // it, sendfile still keeps the data in the kernel; read and write last. A
 // FUSE server takes the data in writes of the size it is handed: sendfile
 // hands it 64 KiB pages, our buffer its whole max_write (1 MiB), so there
 // read and write come first.
-OpResult CopyData(int in, int out, off_t size, const ChunkDone& chunkDone)
+OpResult CopyData(int in, int out, off_t size, bool toFuse, const ChunkDone& chunkDone)
 {
     const auto byReadWrite = [&] { return CopyByReadWrite(in, out, chunkDone); };
-    if (OnFuse(out))
+    if (toFuse)
         return byReadWrite();
     const auto bySendFile = [&] {
         return CopyInKernel(in, out, size, SendFile, SendFileUnsupported, byReadWrite, chunkDone);
@@ -140,7 +135,8 @@ OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool ke
 {
     if (const OpResult opened = out.opened(); !opened.ok())
         return opened;
-    if (const OpResult copied = CopyData(in, out.fd(), source.st_size, chunkDone); !copied.ok())
+    if (const OpResult copied = CopyData(in, out.fd(), source.st_size, out.onFuse(), chunkDone);
+        !copied.ok())
         return copied;
     if (keepMode) {
         if (const OpResult mode = BestEffort(Fchmod(out.fd(), source.st_mode & 07777)); !mode.ok())

@@ -120,6 +120,17 @@ OpResult PendingFile::Publish(const QByteArray& target, bool replace)
     return {};
 }
 
+bool PendingFile::onFuse() const
+{
+    static QByteArray folder;
+    static bool fuse = false;
+    if (folder_ != folder) {
+        fuse = FilesystemType(fd_.get()) == kFuseMagic;
+        folder = folder_;
+    }
+    return fuse;
+}
+
 OpResult PendingFile::Close()
 {
     return {fd_.close() == 0 ? 0 : LastError()};

@@ -72,6 +72,9 @@ public:
     int fd() const { return fd_.get(); }
     // Whether the file has a (temporary) name in the folder already.
     bool named() const { return !tempPath_.isEmpty(); }
+    // Whether its folder lies on a FUSE volume; asked of the system once for
+    // each new folder, not for every file of a book.
+    bool onFuse() const;
 
     // Gives the file its final name. Without replace an existing target
     // makes it fail with EEXIST; with replace the target is swapped
