@@ -65,6 +65,15 @@ keys_to "^Первый запуск!" Tab Tab space
 main="^Tallyfold - 1\.2\.0$"
 wait_for_window "$main" >/dev/null
 
+# Waits until the main window has the keyboard: keys typed go where the
+# program put the focus.
+main_active() {
+    for _ in $(seq 100); do
+        [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && return 0
+        sleep 0.05
+    done
+}
+
 open_source() {
     local key=${1:-space}
     press_until "$main" "$key" "^Открыть папку с mp3-файлами\.$" # Open has the focus when idle
@@ -98,10 +107,7 @@ answer_message "^Сообщение\.$"
 # After Open the book name has the focus, selected: what is typed replaces
 # it. The keys go wherever the program put the focus.
 open_source
-for _ in $(seq 100); do
-    [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && break
-    sleep 0.05
-done
+main_active
 xdotool type --delay 30 "Book9"
 xdotool key Return
 answer_message "^Сообщение\.$"
@@ -111,10 +117,7 @@ answer_message "^Сообщение\.$"
 # Start into a folder that holds an earlier book asks first. Enter answers
 # "Нет" (it has the focus) and nothing is touched; then "Дда" lets it go on.
 open_source
-for _ in $(seq 100); do
-    [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && break
-    sleep 0.05
-done
+main_active
 touch -d 2001-01-01 "$app/Results/Book9/0001.gkf"
 xdotool type --delay 30 "Book9" # made just now; the counter goes on to 10
 xdotool key Return
@@ -197,10 +200,7 @@ env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 "$app/tallyfold" "$app/Дис
 pid=$!
 answer_message "^Сообщение\.$"
 # A new program proposes Book1 again, which is taken: the name is typed.
-for _ in $(seq 100); do
-    [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && break
-    sleep 0.05
-done
+main_active
 xdotool type --delay 30 "Discs"
 xdotool key Return
 answer_message "^Сообщение\.$"

@@ -123,6 +123,20 @@ mode_t Mode(const QString& path)
 class FileOpsTest : public QObject
 {
     Q_OBJECT
+
+    // Moves 1.mp3 … files.mp3 of the test's folder to 1.gkf … in target
+    // through one FileMover; how many arrived.
+    int MoveNumbered(int files, const QString& target)
+    {
+        int arrived = 0;
+        FileMover mover([&](int, OpResult result) { arrived += result.ok() ? 1 : 0; });
+        for (int k = 1; k <= files; ++k)
+            mover.Move(k - 1, root_ + QString::number(k) + u".mp3"_s,
+                       target + QString::number(k) + u".gkf"_s);
+        mover.Finish();
+        return arrived;
+    }
+
 private:
     QTemporaryDir dir_;
     QString root_;
@@ -441,13 +455,7 @@ private slots:
             }
             return 0;
         });
-        int arrived = 0;
-        FileMover mover([&](int, OpResult result) { arrived += result.ok() ? 1 : 0; });
-        for (int k = 1; k <= kFiles; ++k)
-            mover.Move(k - 1, root_ + QString::number(k) + u".mp3"_s,
-                       other.path() + QString::number(k) + u".gkf"_s);
-        mover.Finish();
-        QCOMPARE(arrived, kFiles);
+        QCOMPARE(MoveNumbered(kFiles, other.path()), kFiles);
         QVERIFY2(syncs <= 10, qPrintable(QString::number(syncs)));
         QVERIFY(!sourceGoneEarly);
         QCOMPARE(Entries(root_), QStringList());
@@ -467,13 +475,7 @@ private slots:
             syncs += call == posix::Call::Fsync || call == posix::Call::Syncfs ? 1 : 0;
             return 0;
         });
-        int arrived = 0;
-        FileMover mover([&](int, OpResult result) { arrived += result.ok() ? 1 : 0; });
-        for (int k = 1; k <= kFiles; ++k)
-            mover.Move(k - 1, root_ + QString::number(k) + u".mp3"_s,
-                       other.path() + QString::number(k) + u".gkf"_s);
-        mover.Finish();
-        QCOMPARE(arrived, kFiles);
+        QCOMPARE(MoveNumbered(kFiles, other.path()), kFiles);
         QVERIFY2(syncs <= 30, qPrintable(QString::number(syncs)));
         QCOMPARE(ReadBytes(other.path() + u"9999.gkf"_s), Pattern(9999, 16));
     }
