@@ -234,13 +234,18 @@ void frmMain::OpenFolder(const QString& folder)
     }
     ShowMessage(state_.SourceDir + u"\r\n"_s + FoundText(state_.FileCount, discs.value), 97, kNot);
     Namet_->setText(ProposedBookName(BookCounter_));
+    // A digit count too small for this book is raised to the least that fits;
+    // the user can still change it.
+    if (const int least = int(QString::number(state_.FileCount).size());
+        Numet_->text().toInt() < least)
+        Numet_->setText(QString::number(least));
     Namep_->setEnabled(true);
     Namet_->setFocus();
     ButtStart_->setEnabled(true);
     SaveSetting(kGeneral, u"book"_s, ParentFolder(state_.SourceDir));
 }
 
-bool frmMain::PassesStartVerdicts()
+bool frmMain::PassesStartVerdicts(DigitCountRefusal digits)
 {
     const StartVerdict verdict = CheckStart(Namet_->text(), Numet_->text(), Vext_->text(),
                                             state_.FileCount, state_.Options.PlayInside == 1);
@@ -264,6 +269,8 @@ bool frmMain::PassesStartVerdicts()
         Namet_->setFocus();
         return false;
     case StartVerdict::BadDigitCount:
+        if (digits == DigitCountRefusal::Explained)
+            return refuse(Numet_);
         Numet_->setFocus();
         return false;
     }
@@ -426,7 +433,7 @@ void frmMain::ShowOrder()
     if (running_ || !Namep_->isEnabled() || state_.FileCount <= 0 ||
         state_.SourceFiles.value(0).isEmpty())
         return;
-    if (!PassesStartVerdicts())
+    if (!PassesStartVerdicts(DigitCountRefusal::Explained))
         return;
     VEXH(BookOrderText(state_, Namet_->text(), Numet_->text(), Vext_->text()), u"Порядок файлов"_s);
 }

@@ -82,8 +82,14 @@ private:
     QString DroppedFolder(const QMimeData* data) const;
     void Load();
     // Start's checks of the book name and the digit count, with their
-    // messages and focus moves; true when a run may begin.
-    bool PassesStartVerdicts();
+    // messages and focus moves; true when a run may begin. Start moves the
+    // focus to a digit count that does not fit without a word; F2 says why.
+    enum class DigitCountRefusal
+    {
+        Silent,
+        Explained,
+    };
+    bool PassesStartVerdicts(DigitCountRefusal digits = DigitCountRefusal::Silent);
     void BuildLayout();
     void ExtensionKey(int key);
     void ExtensionCheck();

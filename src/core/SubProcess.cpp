@@ -424,6 +424,8 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
                                     PlaylistName(bookName), playlist));
     }
 
+    // The run is over: the caption no longer says it is writing the playlist.
+    host.view.setProlCaption(u"Обработка файлов:"_s);
     host.view.setButtStartEnabled(false);
     host.view.setButtopEnabled(true);
     host.view.setPropEnabled(false);

@@ -8,6 +8,7 @@
 #include "windows/Sounds.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,9 @@ int ShowMessage(const QString& text, int code, const QString& title)
     }
 
     // A key pressed while the box settles must not answer it.
-    for (int pump = 0; pump < kSettlingPumps; ++pump)
+    QElapsedTimer settling;
+    settling.start();
+    for (int pump = 0; pump < kSettlingPumps && settling.elapsed() < kSettlingMs; ++pump)
         QCoreApplication::processEvents();
 
     box.buttons_[style.focusedButton()]->setFocus();

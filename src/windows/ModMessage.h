@@ -10,6 +10,9 @@
 namespace tallyfold {
 
 inline constexpr int kSettlingPumps = 300001;
+// The pause never lasts longer, however slow one pump is (under wine each is
+// a round trip to its server, and 300,001 of them took 40 s).
+inline constexpr int kSettlingMs = 300;
 
 // Shows text in the message box over the active window, under title ("not"
 // for the caption of the style's kind), with the buttons, focus and sound of

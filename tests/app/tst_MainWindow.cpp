@@ -96,12 +96,17 @@ private:
 
     // A row of startVerdicts_data, checked after press (Start or F2): its
     // message (or none) and focus, and neither a run nor the order viewer.
-    void CheckVerdict(const std::function<void()>& press)
+    // F2 (explained) says why a digit count does not fit, where Start only
+    // moves the focus.
+    void CheckVerdict(const std::function<void()>& press, bool explained = false)
     {
         QFETCH(QString, name);
         QFETCH(QString, digits);
         QFETCH(QString, message);
         QFETCH(QString, focus);
+        if (explained && message.isEmpty() && focus == u"Numet"_s)
+            message = u"Недопустимое число знаков: \""_s + digits +
+                      u"\". Для 3 файлов допустимо от 1 до 8."_s;
         MakeSources(u"src"_s, 3);
         OpenedBook(u"src"_s);
         window_->Namet()->setText(name);
@@ -280,6 +285,25 @@ private slots:
                            u"Продолжить её?"_s);
         QCOMPARE(Entries(root_ + u"res/Book1"_s),
                  (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
+    }
+
+    void openRaisesADigitCountTooSmallForTheBook_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("1 for 12 files") << u"1"_s << u"2"_s;
+        QTest::newRow("3 stays") << u"3"_s << u"3"_s;
+    }
+
+    void openRaisesADigitCountTooSmallForTheBook()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        MakeSources(u"src"_s, 12);
+        window_->Numet()->setText(before);
+        PressInMessage(u"Сообщение."_s, 1);
+        window_->OpenFolder(root_ + u"src/"_s);
+        QCOMPARE(window_->Numet()->text(), after);
     }
 
     void aDroppedFolderOrFileIsOpened_data()
@@ -536,7 +560,7 @@ private slots:
 
     void orderAppliesStartsVerdictsFirst()
     {
-        CheckVerdict([this] { QTest::keyClick(window_.get(), Qt::Key_F2); });
+        CheckVerdict([this] { QTest::keyClick(window_.get(), Qt::Key_F2); }, true);
     }
 
     void orderShowsThePlanAndChangesNothing()
@@ -579,7 +603,9 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(barText, u"100%"_s);
         QCOMPARE(window_->Proi()->width(), 500);
-        QCOMPARE(window_->Prol()->text(), u"Создание плей листа."_s);
+        // The percentage and the bar of the finished run stay; the caption no
+        // longer says it is still working.
+        QCOMPARE(window_->Prol()->text(), u"Обработка файлов:"_s);
         QVERIFY(!window_->Namep()->isEnabled());
         QVERIFY(!window_->Prop()->isEnabled());
         QVERIFY(!window_->ButtStart()->isEnabled());

@@ -117,7 +117,8 @@ private slots:
                               u"Prol=Процесс копирования файлов:"_s, u"Prop on"_s, u"Prot=33%"_s,
                               u"Proi=167"_s, u"Prot=67%"_s, u"Proi=333"_s, u"Prot=100%"_s,
                               u"Proi=500"_s, u"Prol=Создание плей листа."_s, u"message 97"_s,
-                              u"ButtStart off"_s, u"Buttop on"_s, u"Prop off"_s}));
+                              u"Prol=Обработка файлов:"_s, u"ButtStart off"_s, u"Buttop on"_s,
+                              u"Prop off"_s}));
         QCOMPARE(recorder_.messages.first().text, u"Сохранено успешно 3gkf-файлов!"_s);
         QCOMPARE(recorder_.messages.first().title, u"not"_s);
         QVERIFY(recorder_.pumps >= 6);

@@ -12,9 +12,12 @@
 #include "windows/Sounds.h"
 #include "windows/VEXIn.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -117,6 +120,35 @@ private slots:
             });
         QCOMPARE(ShowMessage(u"x"_s, 33, u"not"_s), 1);
         QVERIFY(pressedEarly); // the press counted, and was then cleared
+    }
+
+    void thePauseIsBoundedByTimeHoweverSlowAPump()
+    {
+        // Every pump finds an event that costs 20 µs, as a pump under wine
+        // costs a round trip: 300,001 of them would take six seconds.
+        struct SlowEvents : QObject
+        {
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Timer)
+                    QThread::usleep(20);
+                return false;
+            }
+        } slow;
+        QCoreApplication::instance()->installEventFilter(&slow);
+        QTimer busy;
+        busy.start(0);
+        QElapsedTimer clock;
+        qint64 settledAfter = -1;
+        When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
+            settledAfter = clock.elapsed();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        clock.start();
+        QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
+        QCoreApplication::instance()->removeEventFilter(&slow);
+        QVERIFY2(settledAfter >= 0 && settledAfter < 2000,
+                 qPrintable(QString::number(settledAfter)));
     }
 
     void aMouseClickDoesNotAnswerButEnterDoes()
