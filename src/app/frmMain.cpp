@@ -285,7 +285,8 @@ void frmMain::Start()
 
     MessageBoxMessenger messenger;
     QtEventPump pump;
-    MessageBoxQuestions questions;
+    MessageBoxQuestions questions(&stopRequested_);
+    stopRequested_ = false;
     running_ = true;
     const RunSummary summary = RunBook(state_, {*this, messenger, pump, questions}, bookName,
                                        Numet_->text(), Vext_->text());
@@ -300,10 +301,13 @@ void frmMain::Start()
         break;
     case RunSummary::AllArrived:
     case RunSummary::SomeFailed:
+    case RunSummary::Interrupted:
         // A finished run disabled whatever had the focus; the next step is Open.
         ButtOpen_->setFocus();
         break;
     }
+    if (closeAfterRun_)
+        Quit();
 }
 
 void frmMain::Quit()
@@ -314,12 +318,23 @@ void frmMain::Quit()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // A run that was cut short would leave half a book: it finishes first.
+    // A run is never cut off in a file: asked to stop, it finishes the file
+    // in progress, keeps its plan, and the window closes after its message.
     if (running_) {
+        AskToStop();
+        closeAfterRun_ = stopRequested_;
         event->ignore();
         return;
     }
     event->accept();
+}
+
+void frmMain::AskToStop()
+{
+    if (askingToStop_ || stopRequested_)
+        return;
+    const QScopedValueRollback<bool> asking(askingToStop_, true);
+    stopRequested_ = ShowMessage(u"Остановить запись книги?"_s, 83, kNot) == 1;
 }
 
 QString frmMain::DroppedFolder(const QMimeData* data) const
@@ -455,6 +470,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_F1:
         Help();
+        return true;
+    case Qt::Key_Escape:
+        if (!running_)
+            return false;
+        AskToStop();
         return true;
     case Qt::Key_F2:
         ShowOrder();

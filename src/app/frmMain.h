@@ -96,6 +96,8 @@ private:
     void DigitKey(int key);
     void OptionClicked(QCheckBox* box, const QString& key, std::int16_t& flag);
     void Help();
+    // Esc or closing the window during a run: asks whether to stop it.
+    void AskToStop();
     // F2: the book's order before Start, in the help viewer's window.
     void ShowOrder();
 
@@ -103,6 +105,9 @@ private:
     std::int16_t BookCounter_ = 1;
     QString CustomExtension_;
     bool running_ = false;
+    bool stopRequested_ = false; // the user asked the run in progress to stop
+    bool closeAfterRun_ = false; // and to close the window once it has
+    bool askingToStop_ = false;
     bool checkingExtension_ = false;
 
     QFrame* Namep_;

@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "cli/CliOptions.h"
 #include "cli/SettingsResult.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
 #include "core/BookOrder.h"
@@ -50,6 +51,8 @@ public:
                        u"\nЧтобы заменить её файлы, добавьте --replace."_s);
         return replace_;
     }
+
+    bool StopRequested() override { return cli::StopSignal() != 0; }
 
     bool Resume(const QString& bookName, int inPlace, int planned) override
     {
@@ -107,6 +110,7 @@ int Run(const cli::CliOptions& options)
     }
 
     cli::TerminalHost host(state.FileCount);
+    cli::CatchStopSignals();
     const RunSummary summary = RunBook(state, {host, host, host, questions}, options.bookName,
                                        options.digits, options.extension);
     switch (summary.outcome) {
@@ -114,6 +118,9 @@ int Run(const cli::CliOptions& options)
         return kAllArrived;
     case RunSummary::SomeFailed:
         return kSomeFailed;
+    case RunSummary::Interrupted:
+        // As a program ended by the signal would: 130 for SIGINT, 143 for SIGTERM.
+        return 128 + cli::StopSignal();
     case RunSummary::Stopped:
     case RunSummary::Declined:
         break;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// RunQuestions: what a run asks before it touches a book folder that holds
-// something already.
+// RunQuestions: what a run asks of the user: before it touches a book folder
+// that holds something already, and between files whether to stop.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,11 @@ public:
     // folder, and inPlace of its planned files arrived. Whether to finish it
     // with the planned numbers.
     virtual bool Resume(const QString& bookName, int inPlace, int planned) = 0;
+
+    // Whether the user asked the run to stop (Esc or closing the window, a
+    // signal in the CLI). Asked between files: the file in progress is
+    // always finished.
+    virtual bool StopRequested() { return false; }
 };
 
 } // namespace tallyfold

@@ -340,6 +340,16 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     const bool raise = state.Options.HighPriority == 1;
     if (raise)
         SetOwnPriority(ProcessPriority::High);
+    // After the completion message: the caption no longer says the run is
+    // at work, the panels as after a run, the priority as before.
+    const auto windowAtTheEnd = [&] {
+        host.view.setProlCaption(u"Обработка файлов:"_s);
+        host.view.setButtStartEnabled(false);
+        host.view.setButtopEnabled(true);
+        host.view.setPropEnabled(false);
+        if (raise)
+            SetOwnPriority(ProcessPriority::Normal);
+    };
 
     BookPlan steps = PlanTargets(std::int32_t(jobs.size()), digitCount, extension);
     for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i)
@@ -356,12 +366,17 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     FileMover mover(
         [&jobs](int index, OpResult result) { jobs[size_t(index)].error = result.error; });
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
+    bool stopped = false;
     for (int k = 1; k <= int(jobs.size()); ++k) {
         Job& job = jobs[size_t(k - 1)];
         const QString source = plan.sourceDir + job.planned.source;
         const QString target = JoinPath(bookFolder, job.planned.target);
         host.view.fileStarting(k, job.planned.target);
         host.pump.PumpEvents();
+        if (host.questions.StopRequested()) {
+            stopped = true;
+            break;
+        }
         switch (job.state) {
         case Job::ToDo:
             if (move)
@@ -388,6 +403,18 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
         host.view.setProiWidth(state.BarTable.at(k - 1));
     }
     mover.Finish();
+
+    if (stopped) {
+        // What arrived is durable, the plan stays: a later run finishes the
+        // book with the same numbers. Nothing more is written.
+        const auto arrived =
+            std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.error == 0; });
+        Refuse(host, u"Сохранено "_s + QString::number(arrived) + u" из "_s +
+                         QString::number(jobs.size()) + u' ' + extension + u"-файлов."_s + kCrLf +
+                         u"Запись книги остановлена; новый Старт её продолжит."_s);
+        windowAtTheEnd();
+        return {RunSummary::Interrupted, int(arrived), int(jobs.size()) - int(arrived)};
+    }
 
     if (move) {
         // Each disc only when emptied (a cover image keeps its folder), then
@@ -424,14 +451,7 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
                                     PlaylistName(bookName), playlist));
     }
 
-    // The run is over: the caption no longer says it is writing the playlist.
-    host.view.setProlCaption(u"Обработка файлов:"_s);
-    host.view.setButtStartEnabled(false);
-    host.view.setButtopEnabled(true);
-    host.view.setPropEnabled(false);
-
-    if (raise)
-        SetOwnPriority(ProcessPriority::Normal);
+    windowAtTheEnd();
     return summary;
 }
 

@@ -24,10 +24,11 @@ struct RunSummary
 {
     enum Outcome
     {
-        Stopped,    // before anything was touched: space, an unreadable source, a lock
-        Declined,   // the user did not want an existing book replaced or resumed
-        AllArrived, // every file is in the book folder
-        SomeFailed, // the completion message named the failures
+        Stopped,     // before anything was touched: space, an unreadable source, a lock
+        Declined,    // the user did not want an existing book replaced or resumed
+        AllArrived,  // every file is in the book folder
+        SomeFailed,  // the completion message named the failures
+        Interrupted, // stopped at the user's request; the plan stays for a later run
     };
     Outcome outcome = Stopped;
     int arrived = 0;

@@ -31,8 +31,17 @@ public:
 class MessageBoxQuestions final : public RunQuestions
 {
 public:
+    // stopRequested: the window's word that the user asked the run to stop.
+    explicit MessageBoxQuestions(const bool* stopRequested = nullptr)
+        : stopRequested_(stopRequested)
+    {}
+
     bool ReplaceFiles(const QString& bookName, int entries) override;
     bool Resume(const QString& bookName, int inPlace, int planned) override;
+    bool StopRequested() override { return stopRequested_ && *stopRequested_; }
+
+private:
+    const bool* stopRequested_;
 };
 
 } // namespace tallyfold

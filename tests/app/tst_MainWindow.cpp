@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <cerrno>
 #include <functional>
@@ -205,6 +207,36 @@ private slots:
     void startVerdicts()
     {
         CheckVerdict([this] { window_->Start(); });
+    }
+
+    void escDuringARunAsksAndStopsAfterTheFileInProgress()
+    {
+        MakeSources(u"src"_s, 200);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(u"Book7"_s);
+        // Esc once the run is under way, as a user presses it.
+        QTimer esc;
+        QObject::connect(&esc, &QTimer::timeout, window_.get(), [&] {
+            if (window_->running() && window_->Prot()->text().endsWith(u'%')) {
+                esc.stop();
+                QTest::keyClick(window_.get(), Qt::Key_Escape);
+            }
+        });
+        esc.start(1);
+        QString question;
+        PressInMessage(u"Вопрос"_s, 1, &question);
+        SeenMessage done;
+        Expect(u"Ошибка!"_s, &done);
+        window_->Start();
+        QCOMPARE(question, u"Остановить запись книги?"_s);
+        QVERIFY2(done.text.endsWith(u"Запись книги остановлена; новый Старт её продолжит."_s),
+                 qPrintable(done.text));
+        const QStringList made = Entries(root_ + u"res/Book7"_s);
+        QVERIFY(made.contains(u".tallyfold-plan"_s));
+        QVERIFY2(made.size() > 1 && made.size() < 201, qPrintable(QString::number(made.size())));
+        QVERIFY(!QFileInfo::exists(root_ + u"res/BOOK_007.m3u"_s));
+        QVERIFY(window_->isVisible()); // Esc stops the run, not the program
+        QVERIFY(window_->Buttop()->isEnabled());
     }
 
     void anExtensionThePlaylistCannotHoldIsRefused()
@@ -594,7 +626,9 @@ private slots:
         bool stayedOpen = false;
         QString barText;
         When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
-            window_->close(); // refused while the run is under way
+            // Closing while the run is under way asks first; Enter answers "Нет".
+            AnswerMessage(u"Вопрос"_s);
+            window_->close();
             stayedOpen = window_->isVisible();
             barText = window_->Prot()->text();
             QTest::keyClick(box->focusWidget(), Qt::Key_Return);

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold::test;
@@ -276,6 +277,59 @@ private slots:
                             u"Сохранено успешно 2gkf-файлов!\n"_s);
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
         QCOMPARE(ReadBytes(result_ + u"Book7/0001.gkf"_s).size(), qsizetype(200 << 20));
+    }
+
+    void aSignalStopsTheRunBetweenFiles_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+        QTest::newRow("SIGINT") << int(SIGINT) << 130;
+    }
+
+    void aSignalStopsTheRunBetweenFiles()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
+        const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        MakeSources(40);
+        const QStringList args{u"--result"_s, result_,     u"--name"_s,
+                               u"Book7"_s,    u"--move"_s, source_};
+        // Each copy held up a little, so that the signal comes in mid-run.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s); // no leak check under ptrace
+        process.setProcessEnvironment(environment);
+        process.start(strace, QStringList{u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s,
+                                          u"trace=rename,renameat2,linkat"_s, u"-e"_s,
+                                          u"inject=rename,renameat2,linkat:delay_exit=30000"_s,
+                                          QStringLiteral(TALLYFOLD_CLI_PATH)} +
+                                  args);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(result_ + u"Book7/0003.gkf"_s); },
+                                20000));
+        // The signal goes to the program, not to strace.
+        const QString pid =
+            QString::fromUtf8(ReadBytes(u"/proc/%1/task/%1/children"_s.arg(process.processId())))
+                .trimmed();
+        QVERIFY(!pid.isEmpty());
+        QVERIFY(::kill(pid.split(u' ').first().toInt(), signal) == 0);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), exitCode);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(u"Запись книги остановлена; новый Старт её продолжит."_s),
+                 qPrintable(err));
+        const QStringList made = Entries(result_ + u"Book7"_s);
+        QVERIFY(made.contains(u".tallyfold-plan"_s));
+        QVERIFY2(made.size() < 41, qPrintable(QString::number(made.size())));
+
+        const Outcome rerun = RunCli(args);
+        QCOMPARE(rerun.exitCode, 0);
+        for (int k = 1; k <= 40; ++k)
+            QCOMPARE(ReadBytes(result_ + u"Book7/%1.gkf"_s.arg(k, 4, 10, QChar(u'0'))),
+                     Pattern(k, 2000 + k));
+        QVERIFY(!QFileInfo::exists(source_));
     }
 
     void unreadableSourceForAnOrdinaryUser()

@@ -30,6 +30,7 @@ public:
     std::function<void()> onPump;
     bool replaceAnswer = true;
     bool resumeAnswer = true;
+    std::function<bool()> stopWhen; // asked between files
 
     RunHost host() { return {*this, *this, *this, *this}; }
 
@@ -43,6 +44,7 @@ public:
         calls << QStringLiteral("resume %1 %2/%3?").arg(bookName).arg(inPlace).arg(planned);
         return resumeAnswer;
     }
+    bool StopRequested() override { return stopWhen && stopWhen(); }
 
     void setNamepEnabled(bool on) override { calls << Flag(QStringLiteral("Namep"), on); }
     void setButtopEnabled(bool on) override { calls << Flag(QStringLiteral("Buttop"), on); }

@@ -335,6 +335,41 @@ private slots:
         QVERIFY(ReadPlan(Result() + u"Book7"_s).ok());
     }
 
+    void aStoppedRunFinishesItsFileKeepsItsPlanAndIsResumed_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void aStoppedRunFinishesItsFileKeepsItsPlanAndIsResumed()
+    {
+        QFETCH(bool, move);
+        MakeBook(5);
+        state_.Options.DeleteSource = move ? 1 : 0;
+        int asked = 0;
+        recorder_.stopWhen = [&] { return ++asked > 2; }; // after the second file
+        const RunSummary stopped = Run();
+        QCOMPARE(stopped.outcome, RunSummary::Interrupted);
+        QCOMPARE(stopped.arrived, 2);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 2 из 5 gkf-файлов.\r\nЗапись книги остановлена; новый Старт её "
+                 u"продолжит."_s);
+        QVERIFY(recorder_.calls.endsWith(u"Prop off"_s));
+        QCOMPARE(Entries(Result() + u"Book7"_s),
+                 (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"0002.gkf"_s}));
+        QVERIFY(!QFileInfo::exists(Result() + u"BOOK_007.m3u"_s));
+        QCOMPARE(Entries(Source()).size(), move ? 3 : 5);
+
+        recorder_ = RecordingHost();
+        Relist();
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls.first(), u"resume Book7 2/5?"_s);
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(ReadBytes(Result() + u"Book7/000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
+        QVERIFY(QFileInfo::exists(Result() + u"BOOK_007.m3u"_s));
+    }
+
     void roomIsCountedInWholeClusters()
     {
         ScratchMount small("64k");

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/StopSignals.h"
+
+#include <csignal>
+
+namespace tallyfold::cli {
+
+namespace {
+
+volatile std::sig_atomic_t caught = 0;
+
+void Catch(int signal)
+{
+    caught = signal;
+}
+
+} // namespace
+
+void CatchStopSignals()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = Catch;
+    sigemptyset(&action.sa_mask);
+    // The calls in progress go on: the file being written is finished.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int StopSignal()
+{
+    return caught;
+}
+
+} // namespace tallyfold::cli
