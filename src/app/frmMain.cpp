@@ -462,6 +462,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             ExtensionCheck();
         return false;
     }
+    // Alt+В belongs to "&Высокий приоритет" and "&Выход". While the check box
+    // is disabled (Idle) the shortcut would press Quit at once; it moves the
+    // focus there instead, as it does between the two in Ready.
+    if (event->type() == QEvent::Shortcut && watched == ButtQuit_ && !PriorCheck_->isEnabled()) {
+        ButtQuit_->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +103,14 @@ bool FRMH::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
         ButtOK_->click();
+        return true;
+    }
+    // A read-only text takes no keyboard navigation of its own: Ctrl+Home
+    // and Ctrl+End go to the start and the end of the text here.
+    if (event->type() == QEvent::KeyPress && held == Qt::ControlModifier &&
+        (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+        QScrollBar* bar = Helpt_->verticalScrollBar();
+        bar->setValue(key->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
         return true;
     }
     return ModalWindow::eventFilter(watched, event);

@@ -239,6 +239,17 @@ private slots:
         QVERIFY(window_->Buttop()->isEnabled());
     }
 
+    void altVInIdleMovesTheFocusToQuitAndDoesNotQuit()
+    {
+        window_->ButtOpen()->setFocus();
+        // QTest's own key names are ASCII only: the key and its text as the
+        // keyboard gives them.
+        QTest::sendKeyEvent(QTest::Click, window_.get(), Qt::Key(u'В'), u"в"_s, Qt::AltModifier);
+        QTest::qWait(50);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(window_->focusWidget(), window_->ButtQuit());
+    }
+
     void anExtensionThePlaylistCannotHoldIsRefused()
     {
         MakeSources(u"src"_s, 1);

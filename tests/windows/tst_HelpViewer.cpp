@@ -102,6 +102,29 @@ private slots:
         QVERIFY(vertical);
         QVERIFY(!horizontal);
     }
+
+    void ctrlHomeAndCtrlEndGoToTheStartAndTheEnd()
+    {
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += u"Строка %1\r\n"_s.arg(i);
+        int atEnd = -1;
+        int atStart = -1;
+        int maximum = 0;
+        When(u"Порядок файлов"_s, AlwaysReady, [&](QWidget* viewer) {
+            QScrollBar* bar = Text(viewer)->verticalScrollBar();
+            maximum = bar->maximum();
+            QTest::keyClick(Text(viewer), Qt::Key_End, Qt::ControlModifier);
+            atEnd = bar->value();
+            QTest::keyClick(Text(viewer), Qt::Key_Home, Qt::ControlModifier);
+            atStart = bar->value();
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        });
+        VEXH(text, u"Порядок файлов"_s);
+        QVERIFY(maximum > 0);
+        QCOMPARE(atEnd, maximum);
+        QCOMPARE(atStart, 0);
+    }
 };
 
 TALLYFOLD_TEST(HelpViewerTest)
