@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QPalette>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -44,12 +46,46 @@ void UseSystemColours(QWidget* widget)
              {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
             palette.setColor(group, role, palette.color(group, role));
     }
-    // The style's disabled grey is too faint on the panel to read; this one
-    // keeps a contrast of more than 4:1 against the system background.
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6a, 0x6a, 0x6a));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6a, 0x6a, 0x6a));
+    // The style's disabled grey is too faint to read; a fixed grey would be
+    // unreadable on a dark palette. Derived from the palette, it stays
+    // readable on both.
+    const QColor disabled =
+        DisabledTextColour(palette.color(QPalette::Active, QPalette::WindowText),
+                           palette.color(QPalette::Active, QPalette::Window));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabled);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+QColor DisabledTextColour(const QColor& text, const QColor& background)
+{
+    constexpr double kReadable = 4.5;
+    // From the faintest blend to the text itself: the first readable one.
+    for (int step = 9; step > 0; --step) {
+        const double towards = step / 10.0 * 0.6;
+        const QColor blend =
+            QColor::fromRgbF(float(text.redF() + (background.redF() - text.redF()) * towards),
+                             float(text.greenF() + (background.greenF() - text.greenF()) * towards),
+                             float(text.blueF() + (background.blueF() - text.blueF()) * towards));
+        if (ContrastRatio(blend, background) >= kReadable)
+            return blend;
+    }
+    return text;
 }
 
 } // namespace tallyfold
