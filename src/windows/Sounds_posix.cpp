@@ -2,12 +2,28 @@
 #include "windows/Sounds.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibrary>
 #include <canberra.h>
+
+using namespace Qt::StringLiterals;
 
 namespace tallyfold {
 
 namespace {
+
+// Whether a sound can be played at all: a driver chosen by the user, a sound
+// server's socket or a sound device. Without any, libcanberra falls back to
+// ALSA, which fills stderr with lines about a card that is not there.
+bool SoundPossible()
+{
+    if (!qEnvironmentVariableIsEmpty("CANBERRA_DRIVER") ||
+        !qEnvironmentVariableIsEmpty("PULSE_SERVER") || QFileInfo::exists(u"/dev/snd"_s))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && (QFileInfo::exists(runtime + u"/pulse/native"_s) ||
+                                  QFileInfo::exists(runtime + u"/pipewire-0"_s));
+}
 
 // libcanberra, loaded when first needed: the program starts and beeps
 // without it.
@@ -16,6 +32,8 @@ class Canberra
 public:
     Canberra()
     {
+        if (!SoundPossible())
+            return;
         QLibrary library(QStringLiteral("canberra"), 0);
         const auto create =
             reinterpret_cast<decltype(&ca_context_create)>(library.resolve("ca_context_create"));
