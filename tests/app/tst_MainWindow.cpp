@@ -2,6 +2,7 @@
 // The main window's handlers as a user meets them.
 #include "FileFixtures.h"
 #include "ModalDriver.h"
+#include "PlanFixtures.h"
 #include "TestMain.h"
 #include "app/BarPicture.h"
 #include "app/frmMain.h"
@@ -310,10 +311,7 @@ private slots:
         OpenedBook(u"src"_s);
         window_->Namet()->setText(u"Book1"_s);
         // A copy cut short after its first file.
-        RunPlan plan{state_.SourceDir, {}};
-        for (int k = 1; k <= 3; ++k)
-            plan.files.append({u"000%1.gkf"_s.arg(k), u"%1.mp3"_s.arg(k),
-                               StampOf(state_.SourceDir + u"%1.mp3"_s.arg(k)).value});
+        const RunPlan plan = NumberedPlan(state_.SourceDir, 3);
         QDir().mkpath(root_ + u"res/Book1"_s);
         QVERIFY(WritePlan(root_ + u"res/Book1"_s, plan).ok());
         QVERIFY(QFile::copy(state_.SourceDir + u"1.mp3"_s, root_ + u"res/Book1/0001.gkf"_s));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The processing run: its steps, its messages and what it leaves on disk.
 #include "FileFixtures.h"
+#include "PlanFixtures.h"
 #include "RecordingHost.h"
 #include "ScratchMount.h"
 #include "TestMain.h"
@@ -61,11 +62,7 @@ private:
     void InterruptedMove()
     {
         MakeBook(5);
-        RunPlan plan{Source(), {}};
-        for (int k = 1; k <= 5; ++k) {
-            const QString source = QString::number(k) + u".mp3"_s;
-            plan.files.append({u"000%1.gkf"_s.arg(k), source, StampOf(Source() + source).value});
-        }
+        const RunPlan plan = NumberedPlan(Source(), 5);
         const QString book = Result() + u"Book7/"_s;
         QDir().mkpath(book);
         QVERIFY(WritePlan(book, plan).ok());
