@@ -14,6 +14,7 @@ packages=(
     xclip openbox           # the clipboard, and a window manager to run it under too
     libfuse3-dev fuse3      # a volume that hangs, for the drive list
     libcanberra-dev         # desktop sounds (the header; the library loads at run time)
+    libxcb1-dev             # the window manager's hints on X11
     imagemagick             # screenshots (import, convert)
     strace                  # fault injection in the reliability tests
     fonts-dejavu-core       # Cyrillic glyphs under Xvfb

@@ -8,6 +8,7 @@
 #include "services/settings/IniEditor.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
+#include "windows/WindowFrame.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -40,6 +41,7 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
 
     auto window = std::make_unique<frmMain>();
     window->setWindowTitle(MainCaption());
+    FixWindowFrame(window.get(), true);
     window->show();
     window->activateWindow();
     // The first control that can take the focus while the window is idle.

@@ -6,6 +6,7 @@
 #include "windows/DragOnlyButton.h"
 #include "windows/Twips.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTextEdit>
@@ -65,6 +66,12 @@ FrmMessage::FrmMessage(QWidget* owner) : ModalWindow(owner, TwipSize(6750, 1350)
     setTabOrder(Mtext_, buttons_[0]);
     for (int i = 0; i + 1 < 4; ++i)
         setTabOrder(buttons_[i], buttons_[i + 1]);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (int i = 0; i < 4; ++i) {
+            if (now == buttons_[i] && enterAnswer_ >= 0)
+                enterAnswer_ = i;
+        }
+    });
 }
 
 int FrmMessage::closeAnswer() const
@@ -83,6 +90,13 @@ void FrmMessage::keyPressEvent(QKeyEvent* event)
     // Esc presses the cancel button, Mbutt3, while it is shown.
     if (event->key() == Qt::Key_Escape && buttons_[2]->isVisible()) {
         buttons_[2]->click();
+        return;
+    }
+    // A focused button takes Enter itself; this is Enter from the text.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        enterAnswer_ >= 0) {
+        buttons_[enterAnswer_]->click();
         return;
     }
     ModalWindow::keyPressEvent(event);

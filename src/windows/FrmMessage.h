@@ -37,6 +37,10 @@ private:
     QLabel* Mbkont_;
     std::array<DragOnlyButton*, 4> buttons_{};
     int systemCloseAnswer_ = 0; // set when the window manager closed the box
+    // Enter presses the button that had the focus last, wherever the focus
+    // is now (a click into the text takes it from the buttons); not before
+    // the box has settled.
+    int enterAnswer_ = -1;
 };
 
 } // namespace tallyfold

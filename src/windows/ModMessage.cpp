@@ -44,6 +44,7 @@ int ShowMessage(const QString& text, int code, const QString& title)
     for (int pump = 0; pump < kSettlingPumps && settling.elapsed() < kSettlingMs; ++pump)
         QCoreApplication::processEvents();
 
+    box.enterAnswer_ = style.focusedButton();
     box.buttons_[style.focusedButton()]->setFocus();
 
     AppState& state = TheAppState();

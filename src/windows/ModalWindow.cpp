@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/ModalWindow.h"
 
+#include "windows/WindowFrame.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -59,8 +62,10 @@ ModalWindow::~ModalWindow()
     auto& windows = OpenWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     // Whatever ended the wait, the owner must be usable again.
-    if (ownerDisabled_ && owner_)
+    if (ownerDisabled_ && owner_) {
+        owner_->removeEventFilter(this);
         owner_->setEnabled(true);
+    }
 }
 
 void ModalWindow::ShowOverOwner()
@@ -69,12 +74,14 @@ void ModalWindow::ShowOverOwner()
         owner_ ? owner_->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isValid())
         move(area.center() - rect().center());
+    FixWindowFrame(this, false);
     show();
     activateWindow();
     if (owner_) {
         ownerFocus_ = owner_->focusWidget();
         owner_->setEnabled(false);
         ownerDisabled_ = true;
+        owner_->installEventFilter(this);
         // Disabling the owner disables its owned windows too.
         setEnabled(true);
     }
@@ -90,6 +97,7 @@ void ModalWindow::ReleaseOwner(bool giveFocus)
 {
     if (!owner_ || !ownerDisabled_)
         return;
+    owner_->removeEventFilter(this);
     owner_->setEnabled(true);
     ownerDisabled_ = false;
     if (!giveFocus)
@@ -106,6 +114,25 @@ void ModalWindow::ReleaseOwner(bool giveFocus)
         ownerFocus_->setFocus();
     else
         owner_->setFocus();
+}
+
+bool ModalWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == owner_ && ownerDisabled_ && event->type() == QEvent::WindowActivate) {
+        // Not from inside the activation itself: the window system is still
+        // busy making the owner active. The innermost window takes it: an
+        // outer one is itself disabled.
+        QTimer::singleShot(0, this, [] {
+            auto& windows = OpenWindows();
+            const auto innermost = std::find_if(windows.rbegin(), windows.rend(),
+                                                [](ModalWindow* w) { return w->isVisible(); });
+            if (innermost != windows.rend() && QApplication::activeWindow() != *innermost) {
+                (*innermost)->raise();
+                (*innermost)->activateWindow();
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ModalWindow::closeEvent(QCloseEvent* event)

@@ -49,6 +49,9 @@ protected:
     virtual void OnSystemClose() = 0;
 
     void closeEvent(QCloseEvent* event) override;
+    // The disabled owner made active (a click on it under a window manager)
+    // hands the activation on to the window it waits for, as Windows does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> owner_;

@@ -85,7 +85,43 @@ open_source() {
 
 open_source
 press_until "$main" Return "^Сообщение\.$" # Start with the proposed name Book1
-answer_message "^Сообщение\.$"
+
+# The frames: the window manager is asked to offer no moving, resizing,
+# minimising or maximising; the main window may be closed, the box not.
+main_id=$(wait_for_window "$main")
+box_id=$(wait_for_window "^Сообщение\.$")
+[[ "$(xprop -id "$main_id" _MOTIF_WM_HINTS)" == *"= 0x3, 0x20, 0x1a, 0x0, 0x0" ]] ||
+    fail "main window hints: $(xprop -id "$main_id" _MOTIF_WM_HINTS)"
+[[ "$(xprop -id "$box_id" _MOTIF_WM_HINTS)" == *"= 0x3, 0x0, 0xa, 0x0, 0x0" ]] ||
+    fail "message box hints: $(xprop -id "$box_id" _MOTIF_WM_HINTS)"
+if [[ -n "$window_manager" ]]; then
+    for id in "$main_id" "$box_id"; do
+        actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+        [[ "$actions" != *_NET_WM_ACTION_MOVE* && "$actions" != *_NET_WM_ACTION_RESIZE* &&
+            "$actions" != *_NET_WM_ACTION_MAXIMIZE* ]] || fail "the window manager offers: $actions"
+    done
+    # A drag by the title bar leaves the main window where it is.
+    eval "$(xdotool getwindowgeometry --shell "$main_id")"
+    before="$X,$Y"
+    xdotool mousemove $((X + 100)) $((Y - 10)) mousedown 1 mousemove $((X + 60)) $((Y - 50)) \
+        sleep 0.2 mousemove $((X - 150)) $((Y - 150)) sleep 0.2 mouseup 1
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$main_id")"
+    [[ "$X,$Y" == "$before" ]] || fail "the main window was dragged from $before to $X,$Y"
+fi
+# A click on the main window while the box is up must not leave the box
+# without its keys: one Return, sent to whoever has the focus, answers it.
+sleep 1 # past the box's settling pause
+eval "$(xdotool getwindowgeometry --shell "$main_id")"
+xdotool mousemove $((X + 20)) $((Y + HEIGHT - 20)) click 1
+sleep 0.5
+xdotool key Return
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name "^Сообщение\.$" >/dev/null 2>&1 || break
+    sleep 0.05
+done
+xdotool search --onlyvisible --name "^Сообщение\.$" >/dev/null 2>&1 &&
+    fail "after a click on the main window Return did not reach the box"
 
 book=$app/Results/Book1
 for k in 1 2 3; do
@@ -217,6 +253,62 @@ done
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null || true
 pid=
+
+# Esc during a long run (under a window manager: closing the window) asks;
+# "Дда" stops it after the file in progress: the files made are whole, the
+# plan stays, and a close ends the program after the message. Each published
+# file costs 0.15 s, so the run lasts.
+stop_a_run() {
+    if ! command -v strace >/dev/null; then
+        echo "SKIP: no strace"
+        return 0
+    fi
+    local long=$app/Длинная sources=40
+    mkdir -p "$long"
+    for k in $(seq -w 1 "$sources"); do
+        head -c 3000 /dev/urandom >"$long/$k.mp3"
+    done
+    env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null \
+        -e trace=linkat,renameat2 -e inject=linkat,renameat2:delay_exit=150000 \
+        "$app/tallyfold" "$long" &
+    pid=$!
+    WINDOW_WAIT_POLLS=600 answer_message "^Сообщение\.$"
+    main_active
+    xdotool type --delay 30 "Long1"
+    xdotool key Return
+    sleep 1.5 # the run is under way
+    if [[ -n "$window_manager" ]]; then
+        keys_to "$main" alt+F4
+    else
+        keys_to "$main" Escape
+    fi
+    wait_for_window "^Вопрос$" >/dev/null
+    sleep 1 # past the box's settling pause
+    keys_to "^Вопрос$" shift+Tab Return # from "Нет" to "Дда"
+    wait_until_gone "^Вопрос$"
+    wait_for_window "^Ошибка!$" >/dev/null # "Сохранено N из 40 gkf-файлов." and how to go on
+    local made
+    made=$(find "$app/Results/Long1" -name '*.gkf' | wc -l)
+    ((made > 0 && made < sources)) || fail "the stopped run made $made of $sources files"
+    [[ -f "$app/Results/Long1/.tallyfold-plan" ]] || fail "the stopped run left no plan"
+    for k in $(seq 1 "$made"); do
+        cmp -s "$long/$(printf %02d "$k").mp3" "$app/Results/Long1/$(printf %04d "$k").gkf" ||
+            fail "file $k of the stopped run is not whole"
+    done
+    answer_message "^Ошибка!$"
+    if [[ -n "$window_manager" ]]; then
+        for _ in $(seq 200); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        ! kill -0 "$pid" 2>/dev/null || fail "the program stayed after the close that stopped it"
+    fi
+    # The program is strace's child: ending strace alone would leave it.
+    pkill -P "$pid" -x tallyfold 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=
+}
+stop_a_run
 
 # A volume whose statfs never answers does not hold up the picker: a FUSE
 # server of our own, mounted in a mount namespace that only the program sees.

@@ -180,6 +180,80 @@ private slots:
         QVERIFY(stillOpen);
     }
 
+    void enterAndEscapeFromTheTextReachTheButtons_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("backTab"); // move the focus one button back first
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter: the default button")
+            << 83 << u"Вопрос"_s << false << int(Qt::Key_Return) << 2;
+        QTest::newRow("Enter: the button focused last")
+            << 83 << u"Вопрос"_s << true << int(Qt::Key_Return) << 1;
+        QTest::newRow("keypad Enter") << 97 << u"Сообщение."_s << false << int(Qt::Key_Enter) << 1;
+        QTest::newRow("Esc: cancel") << 0 << u"Ошибка!"_s << false << int(Qt::Key_Escape) << 3;
+    }
+
+    // A click into the text takes the focus from the buttons; the keys must
+    // still answer the box.
+    void enterAndEscapeFromTheTextReachTheButtons()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, caption);
+        QFETCH(bool, backTab);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        bool textFocused = false;
+        bool answeredByKey = false;
+        When(caption, MessageBoxSettled, [&](QWidget* box) {
+            if (backTab)
+                QTest::keyClick(box->focusWidget(), Qt::Key_Backtab);
+            auto* text = box->findChild<QTextEdit*>(u"Mtext"_s);
+            QTest::mouseClick(text->viewport(), Qt::LeftButton);
+            textFocused = box->focusWidget() == text;
+            const Qt::KeyboardModifiers keypad =
+                key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            QTest::keyClick(text, Qt::Key(key), keypad);
+            answeredByKey = TheAppState().MessageResult != 0;
+            if (!answeredByKey)
+                box->close();
+        });
+        QCOMPARE(ShowMessage(u"x"_s, code, u"not"_s), answer);
+        QVERIFY(textFocused);
+        QVERIFY(answeredByKey);
+    }
+
+    // Under a window manager a click on the disabled owner makes it active;
+    // the box must take the activation back, or its keys go nowhere.
+    void activatingTheOwnerHandsTheActivationToTheBox()
+    {
+        struct Activations : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::WindowActivate ? 1 : 0;
+                return false;
+            }
+        } ownerActivations;
+        fixture_.owner()->installEventFilter(&ownerActivations);
+        QString activeAfter;
+        When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
+            fixture_.owner()->activateWindow();
+            (void)QTest::qWaitFor(
+                [&] { return ownerActivations.count > 0 && QApplication::activeWindow() == box; },
+                2000);
+            if (QWidget* active = QApplication::activeWindow())
+                activeAfter = active->windowTitle();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
+        fixture_.owner()->removeEventFilter(&ownerActivations);
+        QVERIFY(ownerActivations.count > 0); // the owner did become active
+        QCOMPARE(activeAfter, u"Сообщение."_s);
+    }
+
     void closeByTheWindowManagerAnswersAndFreesTheOwner_data()
     {
         QTest::addColumn<int>("code");
