@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -31,6 +33,81 @@ QPointer<QWidget>& MainWindow()
 // How long the window system gets to make the owner active again.
 constexpr int kActivationMs = 500;
 
+// A key meant for a window must not reach its owner: under wine an answered
+// window stays on the screen a while, and a second Enter there is Start. The
+// owner ignores key presses until kKeyGuardMs after the window went, and a key
+// still held from before until it is released.
+class OwnerKeyGuard final : public QObject
+{
+public:
+    void Arm(QWidget* owner)
+    {
+        if (!owner_)
+            QCoreApplication::instance()->installEventFilter(this);
+        owner_ = owner;
+        since_.start();
+        released_ = false;
+    }
+
+    bool HoldsBack(const QWidget* window) const
+    {
+        return owner_ && owner_ == window && since_.elapsed() < kKeyGuardMs;
+    }
+
+    // The window has gone from the screen: the time counts from now.
+    void Restart(QWidget* owner)
+    {
+        if (owner_ == owner)
+            since_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!owner_ || !widget || widget->window() != owner_)
+            return false;
+        const bool inTime = since_.elapsed() < kKeyGuardMs;
+        if (type == QEvent::KeyRelease) {
+            released_ = true;
+            if (!inTime)
+                Disarm();
+            return inTime;
+        }
+        const bool held = static_cast<QKeyEvent*>(event)->isAutoRepeat() && !released_;
+        if (!inTime && !held) {
+            Disarm();
+            return false;
+        }
+        // An accepted override keeps the key's shortcut from firing.
+        event->accept();
+        return true;
+    }
+
+private:
+    static constexpr int kKeyGuardMs = 300;
+
+    void Disarm()
+    {
+        owner_ = nullptr;
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+    QPointer<QWidget> owner_;
+    QElapsedTimer since_;
+    bool released_ = false;
+};
+
+OwnerKeyGuard& KeyGuard()
+{
+    static OwnerKeyGuard guard;
+    return guard;
+}
+
 } // namespace
 
 QWidget* ModalWindow::DefaultOwner()
@@ -42,6 +119,11 @@ QWidget* ModalWindow::DefaultOwner()
             return *it;
     }
     return MainWindow();
+}
+
+bool ModalWindow::KeysHeldBack(const QWidget* window)
+{
+    return KeyGuard().HoldsBack(window);
 }
 
 void ModalWindow::SetMainWindow(QWidget* window)
@@ -59,6 +141,7 @@ ModalWindow::ModalWindow(QWidget* owner, QSize clientSize)
 
 ModalWindow::~ModalWindow()
 {
+    KeyGuard().Restart(owner_);
     auto& windows = OpenWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     // Whatever ended the wait, the owner must be usable again.
@@ -100,6 +183,7 @@ void ModalWindow::ReleaseOwner(bool giveFocus)
     owner_->removeEventFilter(this);
     owner_->setEnabled(true);
     ownerDisabled_ = false;
+    KeyGuard().Arm(owner_);
     if (!giveFocus)
         return;
     owner_->activateWindow();

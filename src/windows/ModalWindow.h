@@ -22,6 +22,10 @@ public:
     // else the main window.
     static QWidget* DefaultOwner();
 
+    // Whether window still ignores key presses because a window it owned has
+    // just closed (a key meant for that window must not reach its owner).
+    static bool KeysHeldBack(const QWidget* window);
+
     // The window DefaultOwner falls back to; not owned.
     static void SetMainWindow(QWidget* window);
 

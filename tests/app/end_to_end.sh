@@ -69,7 +69,10 @@ wait_for_window "$main" >/dev/null
 # program put the focus.
 main_active() {
     for _ in $(seq 100); do
-        [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]] && return 0
+        if [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" =~ $main ]]; then
+            sleep 0.4 # keys pressed just after a box closed are not the window's
+            return 0
+        fi
         sleep 0.05
     done
 }
@@ -139,6 +142,24 @@ open_source Return
 press_until "$main" Return "^Сообщение\.$"
 answer_message "^Сообщение\.$"
 [[ -f "$app/Results/Book2/0003.gkf" ]] || fail "the second book was not named Book2"
+
+# Two Returns 20 ms apart on the count message: the first answers it, the
+# second must not reach the main window, where Return is Start.
+press_until "$main" space "^Открыть папку с mp3-файлами\.$"
+keys_to "^Открыть папку с mp3-файлами\.$" Left
+keys_to "^Открыть папку с mp3-файлами\.$" Down Tab Tab space
+focus_window "$(wait_for_window "^Сообщение\.$")"
+sleep 1 # past the box's settling pause
+xdotool key --delay 20 Return Return
+wait_until_gone "^Сообщение\.$"
+sleep 1.5
+! xdotool search --onlyvisible --name "^Сообщение\.$" >/dev/null 2>&1 ||
+    fail "the second Return reached the main window and started a run"
+[[ ! -e "$app/Results/Book3" ]] || fail "the second Return made Book3"
+main_active
+xdotool key Return # now it is Start
+answer_message "^Сообщение\.$"
+[[ -f "$app/Results/Book3/0003.gkf" ]] || fail "Return after the pause did not start Book3"
 
 # After Open the book name has the focus, selected: what is typed replaces
 # it. The keys go wherever the program put the focus.
@@ -214,6 +235,7 @@ wait_until_gone "^Помощь$"
 # Enter on the focused Quit ends the program, without a run.
 entries() { find "$1" -mindepth 1 -maxdepth 1 | wc -l; }
 before=$(entries "$app/Results")
+sleep 0.4 # keys pressed just after the viewer closed are not the window's
 keys_to "$main" Tab Return # from Open to Quit
 for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break

@@ -34,6 +34,14 @@ using namespace tallyfold::test;
 
 namespace {
 
+// A key as a person presses it: not within the moment after a box closed,
+// when the window ignores keys meant for the box.
+void Press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    WaitUntilKeysReach(widget);
+    QTest::keyClick(widget, key, modifiers);
+}
+
 const QString kPickerTitle = u"Открыть папку с mp3-файлами."_s;
 
 // Chooses the entry name in the picker that Open shows, and OK.
@@ -220,7 +228,7 @@ private slots:
         QObject::connect(&esc, &QTimer::timeout, window_.get(), [&] {
             if (window_->running() && window_->Prot()->text().endsWith(u'%')) {
                 esc.stop();
-                QTest::keyClick(window_.get(), Qt::Key_Escape);
+                Press(window_.get(), Qt::Key_Escape);
             }
         });
         esc.start(1);
@@ -445,13 +453,13 @@ private slots:
             QCOMPARE(window_->CustomExtension(), custom);
         }
         window_->Vext()->setText(text);
-        QTest::keyClick(window_->Vext(), Qt::Key_Up);
+        Press(window_->Vext(), Qt::Key_Up);
         QCOMPARE(window_->Vext()->text(), afterUp);
         window_->Vext()->setText(text);
-        QTest::keyClick(window_->Vext(), Qt::Key_Down);
+        Press(window_->Vext(), Qt::Key_Down);
         QCOMPARE(window_->Vext()->text(), afterDown);
         window_->Vext()->setText(text);
-        QTest::keyClick(window_->Vext(), Qt::Key_Down, Qt::ShiftModifier);
+        Press(window_->Vext(), Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(window_->Vext()->text(), text);
     }
 
@@ -502,14 +510,14 @@ private slots:
         OpenedBook(u"src"_s);
         state_.FileCount = 120;
         window_->Numet()->setText(u"7"_s);
-        QTest::keyClick(window_->Numet(), Qt::Key_Up);
-        QTest::keyClick(window_->Numet(), Qt::Key_Up);
+        Press(window_->Numet(), Qt::Key_Up);
+        Press(window_->Numet(), Qt::Key_Up);
         QCOMPARE(window_->Numet()->text(), u"8"_s);
         for (int i = 0; i < 7; ++i)
-            QTest::keyClick(window_->Numet(), Qt::Key_Down);
+            Press(window_->Numet(), Qt::Key_Down);
         QCOMPARE(window_->Numet()->text(), u"3"_s);
         window_->Numet()->setText(u"x"_s);
-        QTest::keyClick(window_->Numet(), Qt::Key_Up);
+        Press(window_->Numet(), Qt::Key_Up);
         QCOMPARE(window_->Numet()->text(), u"x"_s);
     }
 
@@ -557,18 +565,18 @@ private slots:
     {
         SeenMessage missing;
         Expect(u"Ошибка!"_s, &missing);
-        QTest::keyClick(window_.get(), Qt::Key_F1);
+        Press(window_.get(), Qt::Key_F1);
         QCOMPARE(missing.text, u"Файл помощи не найден."_s);
 
         WriteBytes(state_.AppDir + u"ReadMe.txt"_s, "Помощь по программе\n");
         QString shown;
         When(u"Помощь"_s, AlwaysReady, [&shown](QWidget* viewer) {
             shown = viewer->findChild<QPlainTextEdit*>(u"Helpt"_s)->toPlainText();
-            QTest::keyClick(viewer, Qt::Key_Escape);
+            Press(viewer, Qt::Key_Escape);
         });
-        QTest::keyClick(window_.get(), Qt::Key_F1, Qt::ShiftModifier); // nothing
+        Press(window_.get(), Qt::Key_F1, Qt::ShiftModifier); // nothing
         QVERIFY(shown.isEmpty());
-        QTest::keyClick(window_.get(), Qt::Key_F1);
+        Press(window_.get(), Qt::Key_F1);
         QCOMPARE(shown, u"Помощь по программе\n\n"_s);
     }
 
@@ -579,9 +587,9 @@ private slots:
         QString shown;
         When(u"Помощь"_s, AlwaysReady, [&shown](QWidget* viewer) {
             shown = viewer->findChild<QPlainTextEdit*>(u"Helpt"_s)->toPlainText();
-            QTest::keyClick(viewer, Qt::Key_Escape);
+            Press(viewer, Qt::Key_Escape);
         });
-        QTest::keyClick(window_.get(), Qt::Key_F1);
+        Press(window_.get(), Qt::Key_F1);
         QCOMPARE(shown, u"Установленная помощь\n\n"_s);
     }
 
@@ -591,7 +599,7 @@ private slots:
         When(
             u"Порядок файлов"_s, AlwaysReady, [](QWidget* viewer) { viewer->close(); }, &timedOut,
             300);
-        QTest::keyClick(window_.get(), Qt::Key_F2);
+        Press(window_.get(), Qt::Key_F2);
         QTest::qWait(400);
         QVERIFY(timedOut);
     }
@@ -601,7 +609,7 @@ private slots:
 
     void orderAppliesStartsVerdictsFirst()
     {
-        CheckVerdict([this] { QTest::keyClick(window_.get(), Qt::Key_F2); }, true);
+        CheckVerdict([this] { Press(window_.get(), Qt::Key_F2); }, true);
     }
 
     void orderShowsThePlanAndChangesNothing()
@@ -614,11 +622,11 @@ private slots:
         QString shown;
         When(u"Порядок файлов"_s, AlwaysReady, [&shown](QWidget* viewer) {
             shown = viewer->findChild<QPlainTextEdit*>(u"Helpt"_s)->toPlainText();
-            QTest::keyClick(viewer, Qt::Key_Escape);
+            Press(viewer, Qt::Key_Escape);
         });
-        QTest::keyClick(window_->Namet(), Qt::Key_F2, Qt::ControlModifier); // nothing
+        Press(window_->Namet(), Qt::Key_F2, Qt::ControlModifier); // nothing
         QVERIFY(shown.isEmpty());
-        QTest::keyClick(window_->Namet(), Qt::Key_F2);
+        Press(window_->Namet(), Qt::Key_F2);
         QCOMPARE(shown, u"001.gkf  ←  1.mp3\n002.gkf  ←  2.mp3\n003.gkf  ←  3.mp3\n\n"
                         u"Плей лист: BOOK_007.m3u в папке результатов"_s);
         QCOMPARE(Ini(), settings);

@@ -3,6 +3,8 @@
 // own wait) for a window to come up and then acts on it.
 #pragma once
 
+#include "windows/ModalWindow.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPushButton>
@@ -49,6 +51,14 @@ inline void When(const QString& title, std::function<bool(QWidget*)> ready,
         }
     });
     timer->start(5);
+}
+
+// Waits until a window takes keys again after a window it owned closed, as a
+// person's next key comes later than a test's.
+inline void WaitUntilKeysReach(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    (void)QTest::qWaitFor([window] { return !ModalWindow::KeysHeldBack(window); });
 }
 
 inline bool AlwaysReady(QWidget*)

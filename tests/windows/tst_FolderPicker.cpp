@@ -48,6 +48,7 @@ QString Selected(QWidget* picker)
 
 void Key(QWidget* picker, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    WaitUntilKeysReach(picker);
     QTest::keyClick(List(picker), key, modifiers);
 }
 

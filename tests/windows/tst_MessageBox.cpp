@@ -254,6 +254,37 @@ private slots:
         QCOMPARE(activeAfter, u"Сообщение."_s);
     }
 
+    // Under wine an answered box stays on the screen a while: a second Enter
+    // pressed then must not reach the owner, where Enter may start a run.
+    void keysJustAfterTheBoxAreHeldBackFromItsOwner()
+    {
+        struct Presses : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::KeyPress ? 1 : 0;
+                return false;
+            }
+        } presses;
+        QWidget* owner = fixture_.owner();
+        AnswerMessage(u"Сообщение."_s);
+        QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
+        owner->installEventFilter(&presses); // runs after the application's filters
+        QTest::keyPress(owner, Qt::Key_Return);
+        const int atOnce = presses.count;
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        (void)QTest::qWaitFor([owner] { return !ModalWindow::KeysHeldBack(owner); });
+        QCoreApplication::sendEvent(owner, &held); // the same key, still down
+        const int whileHeld = presses.count;
+        QTest::keyRelease(owner, Qt::Key_Return);
+        QTest::keyClick(owner, Qt::Key_Return); // pressed anew
+        owner->removeEventFilter(&presses);
+        QCOMPARE(atOnce, 0);
+        QCOMPARE(whileHeld, 0);
+        QCOMPARE(presses.count, 1);
+    }
+
     void closeByTheWindowManagerAnswersAndFreesTheOwner_data()
     {
         QTest::addColumn<int>("code");
@@ -283,6 +314,7 @@ private slots:
             nestedAnswer = QString::number(ShowMessage(u"inner"_s, 33, u"not"_s));
             // The inner box took the input box as its owner and gave it back.
             QVERIFY(input->isEnabled());
+            WaitUntilKeysReach(input);
             QTest::keyClick(input->findChild<QLineEdit*>(u"InText"_s), Qt::Key_Return);
         });
         QCOMPARE(InBox(u"Введите имя папки:"_s, u"Создать новую папку"_s, u"Новая папка"_s, 0, 0),
