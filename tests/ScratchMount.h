@@ -22,6 +22,9 @@ public:
     ScratchMount& operator=(const ScratchMount&) = delete;
 
     bool mounted() const { return mounted_; }
+    // Mounts it again read-only, where even root may not write; false where
+    // that cannot be done.
+    bool MakeReadOnly();
     // With its trailing separator.
     QString path() const { return path_; }
 

@@ -13,6 +13,12 @@ ScratchMount::ScratchMount(const QByteArray& size) : path_(dir_.path() + u'/')
                        options.constData()) == 0;
 }
 
+bool ScratchMount::MakeReadOnly()
+{
+    return mounted_ && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                               MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 ScratchMount::~ScratchMount()
 {
     if (mounted_)

@@ -32,6 +32,11 @@ ScratchMount::ScratchMount(const QByteArray& size)
         Empty(path_);
 }
 
+bool ScratchMount::MakeReadOnly()
+{
+    return false; // the test drive is wine's folder, writable to the user
+}
+
 ScratchMount::~ScratchMount()
 {
     if (mounted_)

@@ -4,18 +4,35 @@
 #include "Version.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
+#include "services/paths/PathForm.h"
 #include "services/program/Arguments.h"
 #include "services/settings/IniEditor.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
 #include "windows/WindowFrame.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace tallyfold {
+
+namespace {
+
+// Where the first run's picker starts: the program's folder for a copy that
+// lives where its user may write (a portable copy), else the user's home: an
+// installed program's folder (/usr/bin, Program Files) holds no books.
+QString FirstRunFolder(const QString& appDir)
+{
+    const QFileInfo folder(appDir);
+    return folder.isDir() && folder.isWritable()
+               ? appDir
+               : WithTrailingSeparator(QDir::toNativeSeparators(QDir::homePath()));
+}
+
+} // namespace
 
 QString MainCaption()
 {
@@ -33,7 +50,8 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
     const bool settingsExisted = QFileInfo::exists(state.IniPath());
     if (!settingsExisted) {
         const QString folder =
-            OpenDir(state.AppDir, u"Первый запуск! - Укажите директорию сохранения результатов."_s);
+            OpenDir(FirstRunFolder(state.AppDir),
+                    u"Первый запуск! - Укажите директорию сохранения результатов."_s);
         if (folder.isEmpty())
             return nullptr;
         WriteFirstRunDefaults(folder);

@@ -2,6 +2,7 @@
 #include "windows/Vexod.h"
 
 #include "core/AppState.h"
+#include "services/names/FileNames.h"
 #include "services/paths/AllCorrector.h"
 #include "services/paths/FuncDelSlesh.h"
 #include "services/paths/PathForm.h"
@@ -65,7 +66,10 @@ Vexod::Vexod(QWidget* owner) : ModalWindow(owner, TwipSize(6150, 2775))
     setObjectName(u"Vexod"_s);
     setWindowTitle(u"Открыть директорию"_s);
 
-    Dirlab_ = MakeLabel(this, u"Dirlab"_s, u"&Папка:"_s, TwipRect(75, 45, 6000, 315));
+    Dirlab_ = MakeLabel(this, u"Dirlab"_s, u"&Папка:"_s, TwipRect(75, 45, 1200, 315));
+    // Where the list is, so that a user who starts somewhere unknown knows.
+    Dirpath_ = MakeLabel(this, u"Dirpath"_s, QString(), TwipRect(1275, 45, 4800, 315));
+    Dirpath_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     DirList_ = new QListWidget(this);
     DirList_->setObjectName(u"DirList"_s);
@@ -180,12 +184,23 @@ void Vexod::RefreshList()
         CurrentPath_ = previous;
         z1_.PointTo(previous);
         MoveSelectionUp();
+        ShowPath();
         return;
     }
     DirList_->clear();
     for (const QString& folder : z1_.subfolders())
         DirList_->addItem(LastComponent(folder));
     DirList_->setCurrentRow(0);
+    ShowPath();
+}
+
+void Vexod::ShowPath()
+{
+    const QString shown = ShownFileName(CurrentPath_);
+    // A long path keeps its start and its end, the folder the list shows.
+    Dirpath_->setText(
+        Dirpath_->fontMetrics().elidedText(shown, Qt::ElideMiddle, Dirpath_->width() - 4));
+    Dirpath_->setToolTip(shown);
 }
 
 void Vexod::LevelUp()

@@ -40,6 +40,7 @@ protected:
 
 private:
     void RefreshList();
+    void ShowPath();
     void LevelUp();
     bool Into(); // false with no entry selected
     void DeleteFolder();
@@ -50,6 +51,7 @@ private:
     void MoveSelectionUp();
 
     QLabel* Dirlab_;
+    QLabel* Dirpath_;
     QListWidget* DirList_;
     QLabel* Drivlab_;
     QComboBox* DrivList_;

@@ -3,14 +3,18 @@
 #include "FileFixtures.h"
 #include "ModalDriver.h"
 #include "RecordingSounds.h"
+#include "ScratchMount.h"
 #include "TestMain.h"
 #include "app/SubMain.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
+#include "services/paths/PathForm.h"
+#include "windows/Vexod.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,6 +70,33 @@ private slots:
         QCOMPARE(state.SourceDir, chosen);
         QVERIFY(!window->PlayCheck()->isChecked());
         QCOMPARE(sounds.beeps, 0); // a first run does not beep
+    }
+
+    // An installed program's folder is no place for books: the first run's
+    // picker starts at home there, and says where it is.
+    void firstRunOfAProgramInAFolderItCannotWriteStartsAtHome()
+    {
+        ScratchMount installed("1m");
+        TALLYFOLD_REQUIRE_MOUNT(installed);
+        const QString appDir = installed.path() + u"bin/"_s;
+        QVERIFY(QDir().mkpath(appDir + u"X11"_s));
+        if (!installed.MakeReadOnly())
+            QSKIP("the scratch filesystem cannot be made read-only here");
+        const QString home = dir_->path() + u"/home/"_s;
+        QVERIFY(QDir().mkpath(home + u"Книги"_s));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(dir_->path() + u"/home"_s));
+        QString startedIn;
+        QString pathShown;
+        When(kFirstRunTitle, AlwaysReady, [&](QWidget* picker) {
+            startedIn = static_cast<Vexod*>(picker)->CurrentPath();
+            pathShown = picker->findChild<QLabel*>(u"Dirpath"_s)->text();
+            QTest::keyClick(picker, Qt::Key_Escape);
+        });
+        QVERIFY(!StartUp(appDir, {}));
+        qputenv("HOME", oldHome);
+        QCOMPARE(WithTrailingSeparator(startedIn), home);
+        QCOMPARE(WithTrailingSeparator(pathShown), home);
     }
 
     void cancelledFirstRunEndsWithNothingWritten()
