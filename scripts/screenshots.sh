@@ -18,5 +18,11 @@ for window in main-idle main-ready main-running message input help picker order;
         "$gallery" "$window" "screenshots/$window.png" src/app/ReadMe.txt
     echo "screenshots/$window.png"
 done
+# The same windows on a dark desktop palette: disabled text must stay readable.
+for window in main-idle main-ready message picker; do
+    TALLYFOLD_GALLERY_DARK=1 xvfb-run -a -s "-screen 0 1024x768x24" \
+        "$gallery" "$window" "screenshots/dark-$window.png" src/app/ReadMe.txt
+    echo "screenshots/dark-$window.png"
+done
 xvfb-run -a -s "-screen 0 1024x768x24" "$gallery" idle-cpu
 xvfb-run -a -s "-screen 0 1024x768x24" "$gallery" order-timing 10000

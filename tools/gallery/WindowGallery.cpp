@@ -5,6 +5,8 @@
 //   tallyfold-gallery WINDOW OUT.png     WINDOW: message, input, help, picker,
 //                                        main-idle, main-ready, main-running
 //                                        order (the F2 viewer)
+//                                        (TALLYFOLD_GALLERY_DARK=1: on a dark
+//                                        desktop palette)
 //   tallyfold-gallery idle-cpu           CPU time of a message box waiting 5 s
 //   tallyfold-gallery order-timing [N]   time from F2 to the order of N files
 //                                        (10,000) on the screen
@@ -23,6 +25,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -180,11 +183,30 @@ int ShowOrder(const QString& out, int count, bool timing)
     return QApplication::exec();
 }
 
+// The colours of a common dark desktop theme.
+void UseDarkPalette(QApplication& app)
+{
+    QPalette dark;
+    const QColor window(49, 54, 59);
+    const QColor text(239, 240, 241);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::Base, QColor(35, 38, 41));
+    dark.setColor(QPalette::AlternateBase, window);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::ToolTipText})
+        dark.setColor(role, text);
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    app.setPalette(dark);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIntValue("TALLYFOLD_GALLERY_DARK") == 1)
+        UseDarkPalette(app);
     const QStringList args = QApplication::arguments();
     const QString what = args.value(1);
     const QString out = args.value(2);
