@@ -78,6 +78,10 @@ QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& text, 
     box->setObjectName(name);
     box->setGeometry(place);
     box->setToolTip(tip);
+    ShrinkFaceUntil(box, [box] {
+        box->setText(box->text()); // a check box keeps its size hint across a new face
+        return box->sizeHint().width() <= box->width();
+    });
     return box;
 }
 

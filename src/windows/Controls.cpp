@@ -9,6 +9,26 @@
 
 namespace tallyfold {
 
+bool ShrinkFaceUntil(QWidget* widget, const std::function<bool()>& fits)
+{
+    constexpr qreal kSmallestPoints = 4;
+    widget->ensurePolished(); // the style's own margins count
+    QFont face = widget->font();
+    while (!fits()) {
+        if (face.pointSizeF() - 0.25 < kSmallestPoints)
+            return false;
+        face.setPointSizeF(face.pointSizeF() - 0.25);
+        widget->setFont(face);
+    }
+    return true;
+}
+
+bool TextFits(const QWidget* widget)
+{
+    const QSize needed = widget->sizeHint();
+    return needed.width() <= widget->width() && needed.height() <= widget->height();
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place)
 {
     auto* label = new QLabel(text, parent);
@@ -16,6 +36,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setGeometry(place);
     label->setAlignment(Qt::AlignCenter);
     UseSystemColours(label);
+    ShrinkFaceUntil(label, [label] { return TextFits(label); });
     return label;
 }
 

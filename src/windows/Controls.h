@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +14,15 @@ class QWidget;
 
 namespace tallyfold {
 
-// A centred label in the system's colours.
+// Makes the widget's face smaller, a quarter point at a time down to 4
+// points, until fits() holds: at a large font setting (144 dpi) a caption
+// in its fixed place must be smaller, never cut. Returns whether it fits.
+bool ShrinkFaceUntil(QWidget* widget, const std::function<bool()>& fits);
+
+// Whether the widget's text fits its place whole.
+bool TextFits(const QWidget* widget);
+
+// A centred label in the system's colours, its face shrunk to fit.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place);
 
 // A borderless one-line text box in the system's colours.

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 #include <cerrno>
 
@@ -81,6 +82,12 @@ Vexod::Vexod(QWidget* owner) : ModalWindow(owner, TwipSize(6150, 2775))
     DirList_->setFlow(QListView::TopToBottom);
     DirList_->setWrapping(true);
     DirList_->setUniformItemSizes(true);
+    // Four rows above the sideways scroll bar, as at the usual font setting.
+    const int rowsRoom =
+        DirList_->height() - DirList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    ShrinkFaceUntil(DirList_, [this, rowsRoom] {
+        return 4 * (DirList_->fontMetrics().height() + 2) <= rowsRoom;
+    });
     DirList_->setGridSize(QSize(DirList_->width() - 6, DirList_->fontMetrics().height() + 2));
     DirList_->setSortingEnabled(false);
     DirList_->installEventFilter(this);

@@ -696,6 +696,20 @@ private slots:
         QCOMPARE(bar.pixelColor(20, 9), orange);
         QCOMPARE(bar.pixelColor(496, 8), tick);
     }
+
+    // Run again at 144 dpi by ctest: at a large font setting the captions
+    // take a smaller face in their fixed places, never a cut caption.
+    void captionsFitTheirPlaces()
+    {
+        for (QCheckBox* box : {window_->PlayCheck(), window_->DelCheck(), window_->PriorCheck()}) {
+            QVERIFY2(box->sizeHint().width() <= box->width(),
+                     qPrintable(box->text() + u": "_s + QString::number(box->sizeHint().width()) +
+                                u" > "_s + QString::number(box->width())));
+            QVERIFY(box->font().pointSizeF() >= 4);
+        }
+        qInfo("font dpi %d, caption face %.2f pt", window_->logicalDpiY(),
+              window_->PriorCheck()->font().pointSizeF());
+    }
 };
 
 TALLYFOLD_TEST(MainWindowTest)

@@ -4,11 +4,13 @@
 #include "ModalDriver.h"
 #include "TestMain.h"
 #include "core/AppState.h"
+#include "windows/Controls.h"
 #include "windows/FolderList.h"
 #include "windows/Vexod.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -325,6 +327,27 @@ private slots:
                       [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); }),
                  QString());
         QCOMPARE(Pick(root_ + u"books/"_s, [](QWidget* picker) { picker->close(); }), QString());
+    }
+
+    // Run again at 144 dpi by ctest: the list keeps four rows above its
+    // scroll bar, and the path label its place.
+    void fourRowsShowAtAnyFontSetting()
+    {
+        QDir().mkpath(root_ + u"many"_s);
+        for (int i = 0; i < 8; ++i)
+            QDir().mkpath(root_ + u"many/d%1"_s.arg(i));
+        int rowsShown = 0;
+        bool pathFits = false;
+        Pick(root_ + u"many/"_s, [&](QWidget* picker) {
+            QListWidget* list = List(picker);
+            const QRect room = list->viewport()->rect();
+            for (int row = 0; row < list->count(); ++row)
+                rowsShown += room.contains(list->visualItemRect(list->item(row))) ? 1 : 0;
+            pathFits = TextFits(picker->findChild<QLabel*>(u"Dirlab"_s));
+            picker->findChild<QPushButton*>(u"Buttcan"_s)->click();
+        });
+        QVERIFY2(rowsShown >= 4, qPrintable(QString::number(rowsShown)));
+        QVERIFY(pathFits);
     }
 };
 
