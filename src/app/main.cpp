@@ -39,20 +39,70 @@ bool AnswerOnTerminal(int argc, char** argv)
     return true;
 }
 
+// Without a display Qt prints its own message and aborts; a person who ran
+// the program from a terminal by mistake should read what to do instead.
+bool DisplayReachable(int argc, char** argv)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#else
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "-display") == 0)
+            return true; // Qt's own choice, made on the command line
+    }
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+#endif
+}
+
+// What is left once Qt took its own options: "1", a folder, or nothing. An
+// option of ours that does not exist is refused as the CLI refuses it.
+QString UnknownOption(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(u'-') && argument.size() > 1)
+            return argument;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (AnswerOnTerminal(argc, argv))
         return 0;
+    if (!DisplayReachable(argc, argv)) {
+        std::fputs(
+            QStringLiteral("tallyfold: нет графического дисплея (DISPLAY или WAYLAND_DISPLAY "
+                           "не задан); для терминала есть tallyfold-cli.\n")
+                .toLocal8Bit()
+                .constData(),
+            stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
+    const QStringList arguments = tallyfold::ProgramArguments(argc, argv);
+    if (const QString option = UnknownOption(arguments); !option.isEmpty()) {
+        std::fputs((QStringLiteral("tallyfold: неизвестный параметр: ") + option +
+                    QStringLiteral("\nПодробнее: tallyfold --help\n"))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral(TALLYFOLD_PRODUCT));
     QApplication::setApplicationVersion(QStringLiteral(TALLYFOLD_VERSION));
     tallyfold::InstallQtRussian();
     tallyfold::RaiseOpenFileLimit();
 
     const std::unique_ptr<tallyfold::frmMain> window =
-        tallyfold::StartUp(tallyfold::AppFolder(), tallyfold::ProgramArguments(argc, argv));
+        tallyfold::StartUp(tallyfold::AppFolder(), arguments);
     if (!window)
         return 0;
     return QApplication::exec();

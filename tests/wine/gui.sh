@@ -28,9 +28,8 @@ fail() {
 {
 WINDOW_WAIT_POLLS=1200
 PRESS_ANSWER_POLLS=400
-# The message box's settling pause is 300,001 event-loop turns: under wine
-# each costs a call to its server, and the pause about a minute. And a box
-# takes a while to go once answered.
+# The message box's settling pause is bounded by 0.3 s however slow wine's
+# event loop; a box takes a while to go once answered.
 MESSAGE_SETTLE_POLLS=120
 MESSAGE_GONE_POLLS=40
 }
@@ -61,7 +60,10 @@ sleep 2
 keys_to "^Открыть папку с mp3-файлами\.$" Left
 sleep 1
 keys_to "^Открыть папку с mp3-файлами\.$" Down Down Tab Tab space
+wait_for_window "^Сообщение\.$" >/dev/null
+shown=$(date +%s%N)
 answer_message "^Сообщение\.$"
+echo "the count message answered $((($(date +%s%N) - shown) / 1000000)) ms after it came up"
 press_until "$main" Return "^Сообщение\.$" # Start with the proposed name Book1
 answer_message "^Сообщение\.$"
 
