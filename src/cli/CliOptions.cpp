@@ -7,6 +7,7 @@
 #include "services/program/ProgramInfo.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,31 @@ namespace {
 ParseOutcome Refuse(const QString& message)
 {
     return {std::nullopt, 2, message + u"\nПодробнее: tallyfold-cli --help"_s};
+}
+
+// Qt's help names the program by the path it was started with (on Windows the
+// whole path of the exe); ours names it as the manual does, and ends with what
+// the manual adds.
+QString HelpText(const QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    const QString started = QCoreApplication::arguments().value(0);
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    if (!started.isEmpty() && firstLineEnd > 0) {
+        const qsizetype at = text.left(firstLineEnd).indexOf(started);
+        if (at >= 0)
+            text.replace(at, started.size(), u"tallyfold-cli"_s);
+    }
+    return text + u"\nКод возврата:\n"
+                  u"  0        все файлы на месте, плей лист записан;\n"
+                  u"  1        часть файлов или плей лист не записаны (причины в сообщении);\n"
+                  u"  2        неверные параметры, имя, число знаков или расширение;\n"
+                  u"  3        обработка остановлена до начала (мало места, папка книги занята…);\n"
+                  u"  130, 143 запись остановлена сигналом SIGINT или SIGTERM (продолжится при\n"
+                  u"           следующем запуске).\n"
+                  u"\nПримеры:\n"
+                  u"  tallyfold-cli --name \"Война и мир\" ~/Загрузки/Война_и_мир\n"
+                  u"  tallyfold-cli --move --digits 3 --result /media/card/ --name Book7 ./mp3"_s;
 }
 
 QString AbsoluteFolder(const QString& path)
@@ -58,7 +84,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help))
-        return {std::nullopt, 0, parser.helpText()};
+        return {std::nullopt, 0, HelpText(parser)};
     if (parser.isSet(version))
         return {std::nullopt, 0, VersionText(u"tallyfold-cli"_s)};
 

@@ -12,7 +12,11 @@ namespace tallyfold::cli {
 bool ErrorsGoToTerminal();
 
 // Writes text to stdout or stderr in the encoding the reader expects, and
-// flushes it.
+// flushes it. The first failure to write to stdout is kept: see
+// StdoutWriteError.
 void WriteText(std::FILE* stream, const QString& text);
+
+// The error number of the first failed write to stdout, or 0.
+int& StdoutWriteError();
 
 } // namespace tallyfold::cli

@@ -2,8 +2,10 @@
 #include "cli/TerminalHost.h"
 
 #include "cli/Terminal.h"
+#include "services/platform/FailureReason.h"
 
 #include <QStringList>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +21,23 @@ constexpr int kBarPixels = 500;
 void PrintOutput(const QString& text)
 {
     WriteText(stdout, text + u'\n');
+}
+
+int& StdoutWriteError()
+{
+    static int error = 0;
+    return error;
+}
+
+int FinishOutput(int exitCode)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 && StdoutWriteError() == 0)
+        StdoutWriteError() = errno != 0 ? errno : EIO;
+    if (StdoutWriteError() == 0)
+        return exitCode;
+    PrintError(u"ошибка записи: "_s + FailureReason(StdoutWriteError()));
+    return exitCode == 0 ? 1 : exitCode;
 }
 
 void PrintError(const QString& text)

@@ -17,6 +17,11 @@ void PrintOutput(const QString& text);
 // "tallyfold-cli: ", as a terminal tool's errors do.
 void PrintError(const QString& text);
 
+// The exit status once everything is written: a write to stdout that failed
+// (a full disk, a closed pipe) is reported on stderr, as coreutils do, and
+// turns a success into 1.
+int FinishOutput(int exitCode);
+
 // Shows a one-line progress bar on stderr when it is a terminal, and prints
 // the run's messages as text: style 97 (information) to stdout, the rest to
 // stderr (PrintError). Every message is answered with its first button.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Terminal.h"
 
+#include <cerrno>
 #include <windows.h>
 
 namespace tallyfold::cli {
@@ -38,8 +39,11 @@ void WriteText(std::FILE* stream, const QString& text)
         return;
     }
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    if ((std::fflush(stream) != 0 || !written) && stream == stdout && StdoutWriteError() == 0)
+        StdoutWriteError() = errno != 0 ? errno : EIO;
 }
 
 } // namespace tallyfold::cli

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
             PrintOutput(parsed.output);
         else
             PrintError(parsed.output);
-        return parsed.exitCode;
+        return cli::FinishOutput(parsed.exitCode);
     }
-    return Run(*parsed.options);
+    return cli::FinishOutput(Run(*parsed.options));
 }

@@ -86,6 +86,15 @@ private slots:
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.output.contains(u"--dry-run"_s));
         QVERIFY(help.output.contains(u"--replace"_s));
+        // Named as the manual names it, not by the path it was started with.
+        // ("Использование:" once Qt's Russian texts are installed, as the programs do.)
+        const QString usage = help.output.section(u'\n', 0, 0);
+        QVERIFY2(usage.section(u' ', 1, 1) == u"tallyfold-cli"_s, qPrintable(usage));
+        // It ends as the manual does: the exit statuses, then examples.
+        const qsizetype statuses = help.output.indexOf(u"\nКод возврата:\n  0 "_s);
+        const qsizetype examples = help.output.indexOf(u"\nПримеры:\n  tallyfold-cli "_s);
+        QVERIFY(statuses > help.output.indexOf(u"--version"_s));
+        QVERIFY(examples > statuses);
     }
 };
 

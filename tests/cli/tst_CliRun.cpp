@@ -86,6 +86,32 @@ private slots:
         QCOMPARE(Entries(result_ + u"Book7"_s).size(), 3);
     }
 
+    // As coreutils do: output that could not be written is an error, not a
+    // silent success.
+    void aFullStdoutIsReportedAndFails_data()
+    {
+        QTest::addColumn<bool>("dryRun");
+        QTest::newRow("--version") << false;
+        QTest::newRow("--dry-run") << true;
+    }
+
+    void aFullStdoutIsReportedAndFails()
+    {
+        QFETCH(bool, dryRun);
+        MakeSources(2);
+        const QStringList args = dryRun ? QStringList{u"--result"_s, result_,        u"--name"_s,
+                                                      u"Сказки"_s,   u"--dry-run"_s, source_}
+                                        : QStringList{u"--version"_s};
+        QProcess process;
+        process.setStandardOutputFile(u"/dev/full"_s);
+        process.start(QStringLiteral(TALLYFOLD_CLI_PATH), args);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+                 u"tallyfold-cli: ошибка записи: нет места на диске\n"_s);
+        QCOMPARE(Entries(result_), QStringList());
+    }
+
     void dryRunChangesNothing()
     {
         MakeSources(2);
