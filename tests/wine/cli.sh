@@ -35,6 +35,9 @@ playlist_is() {
     [[ -f "$file" && "$(od -An -tx1 <"$file")" == "$expected" ]]
 }
 
+usage=$(cli --help | head -n 1 | tr -d '\r') || true
+check "help: names the program, not the exe's path ($usage)" test "$(cut -d' ' -f2 <<<"$usage")" = tallyfold-cli
+
 out=$(cli --result "$(win "$work/Книги")" --name Сказки "$(win "$work/Загрузки/Сказки")") || true
 check "copy: reports 3 files ($out)" grep -q 'Сохранено успешно 3gkf-файлов!' <<<"$out"
 check "copy: the files in natural order" same_files "$work/Загрузки/Сказки" "$work/Книги/Сказки"
