@@ -3,9 +3,16 @@
 # release build (scripts/package.sh).
 include(GNUInstallDirs)
 install(TARGETS tallyfold tallyfold-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's version note is no part of the program (dh_strip drops it too).
+find_program(OBJCOPY objcopy REQUIRED)
+foreach(program tallyfold tallyfold-cli)
+    install(CODE "execute_process(COMMAND ${OBJCOPY} --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
+endforeach()
 install(FILES src/app/ReadMe.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tallyfold)
+install(FILES packaging/lintian/tallyfold DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 install(FILES packaging/tallyfold.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES packaging/tallyfold.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/org.example.tallyfold.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/tallyfold.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 256)

@@ -90,7 +90,12 @@ check "the installed window: first-run picker, and the help from share/tallyfold
 
 check "desktop-file-validate" desktop-file-validate /usr/share/applications/tallyfold.desktop
 check "appstreamcli validate" appstreamcli validate --no-net --pedantic \
-    /usr/share/metainfo/tallyfold.metainfo.xml >/dev/null
+    /usr/share/metainfo/org.example.tallyfold.metainfo.xml >/dev/null
+# What a distribution runs on the package's tree: the file named after the
+# component, the menu entry and the icons it refers to.
+mkdir -p "$work/tree"
+dpkg-deb -x "$deb" "$work/tree"
+check "appstreamcli validate-tree" appstreamcli validate-tree --no-net --pedantic "$work/tree"
 man_pages_render() {
     local page
     for page in /usr/share/man/man1/tallyfold.1.gz /usr/share/man/man1/tallyfold-cli.1.gz \

@@ -93,6 +93,8 @@ private slots:
         QTest::newRow("read-only folder, the file is there")
             << u"read-only"_s << true << true << u"beside"_s;
         QTest::newRow("the build tree") << u"build"_s << false << true << u"beside"_s;
+        // Known by its CMakeCache.txt, not by a path built into the program.
+        QTest::newRow("a build tree elsewhere") << u"other build"_s << false << true << u"beside"_s;
     }
 
     // Root gets no exception: the program folders here are writable for it.
@@ -107,6 +109,8 @@ private slots:
         if (where == u"build"_s)
             app = AppFolder();
         QDir().mkpath(app);
+        if (where == u"other build"_s)
+            WriteBytes(scratch.path() + u"/CMakeCache.txt"_s, "# CMake\n");
         const QString beside = app + u"Tallyfold.ini"_s;
         if (fileThere)
             WriteBytes(beside, "[General]\r\n");

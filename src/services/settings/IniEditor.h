@@ -43,7 +43,8 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 void WriteFirstRunDefaults(const QString& folder);
 
 // Where the settings file lives: appDir + "Tallyfold.ini" for a portable copy
-// (the file is there already, or appDir is the build tree's program folder),
+// (the file is there already, or appDir is a build tree's bin/, beside its
+// CMakeCache.txt),
 // else $XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini (~/.config/… when unset),
 // for root too. On Windows appDir + "Tallyfold.ini" wherever the program may
 // write it, else %APPDATA%\Tallyfold\Tallyfold.ini.

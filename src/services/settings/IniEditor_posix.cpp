@@ -12,10 +12,10 @@ QString ResolveIniPath(const QString& appDir)
 {
     const QString fileName = QStringLiteral(TALLYFOLD_PRODUCT ".ini");
     const QString beside = appDir + fileName;
-    const QString buildTree =
-        QFileInfo(QStringLiteral(TALLYFOLD_BUILD_BIN_DIR)).canonicalFilePath();
-    if (QFileInfo::exists(beside) ||
-        (!buildTree.isEmpty() && QFileInfo(appDir).canonicalFilePath() == buildTree))
+    // A program in a build tree (bin/ beside the build's CMakeCache.txt)
+    // keeps its settings there, out of the developer's own.
+    const bool inBuildTree = QFileInfo::exists(appDir + QStringLiteral("../CMakeCache.txt"));
+    if (QFileInfo::exists(beside) || inBuildTree)
         return beside;
     // An installed program's folder is shared by every user, and root's
     // settings there would be everyone's.
