@@ -16,6 +16,8 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 # one source are the same bytes.
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -STimestamp)
 export SOURCE_DATE_EPOCH
+# rcc stamps each resource with its file's time, which a checkout sets anew.
+export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 cmake --preset package -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build --preset package -j"$(nproc)"
