@@ -15,6 +15,7 @@ ctest --preset test
 # The Debian package, built, installed, used as an ordinary user and removed.
 bash scripts/package.sh
 bash tests/package/installed.sh build/package/tallyfold_*.deb
+bash tests/package/reproducible.sh
 
 # The Windows build, cross-built here and run under wine.
 bash scripts/test-windows.sh
