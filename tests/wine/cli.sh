@@ -35,6 +35,18 @@ playlist_is() {
     [[ -f "$file" && "$(od -An -tx1 <"$file")" == "$expected" ]]
 }
 
+# Notepad's text files, and the settings place of Windows in the help.
+notepad_text() {
+    local file=$1
+    [[ "$(head -c 3 "$file" | od -An -tx1)" == " ef bb bf" ]] &&
+        [[ "$(grep -c $'\r$' "$file")" == "$(wc -l <"$file")" ]]
+}
+for text in ReadMe.txt LICENSE.txt; do
+    check "$text: CR LF line ends and a byte-order mark" notepad_text "$app/$text"
+done
+# shellcheck disable=SC1003 # a backslash before the closing quote, as Windows writes paths
+check "ReadMe.txt: the settings under %APPDATA%" grep -qF '%APPDATA%\Tallyfold\)' "$app/ReadMe.txt"
+
 usage=$(cli --help | head -n 1 | tr -d '\r') || true
 check "help: names the program, not the exe's path ($usage)" test "$(cut -d' ' -f2 <<<"$usage")" = tallyfold-cli
 
