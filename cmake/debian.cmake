@@ -11,6 +11,8 @@ foreach(program tallyfold tallyfold-cli)
 endforeach()
 install(FILES src/app/ReadMe.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tallyfold)
 install(FILES packaging/lintian/tallyfold DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+install(FILES packaging/bash-completion/tallyfold-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES packaging/tallyfold.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/org.example.tallyfold.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/tallyfold.svg

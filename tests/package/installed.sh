@@ -96,6 +96,29 @@ check "appstreamcli validate" appstreamcli validate --no-net --pedantic \
 mkdir -p "$work/tree"
 dpkg-deb -x "$deb" "$work/tree"
 check "appstreamcli validate-tree" appstreamcli validate-tree --no-net --pedantic "$work/tree"
+# Tab in bash: the options, the player's extensions, folders for --result.
+completion_works() {
+    mkdir -p "$work/complete/Книги" "$work/complete/Кино"
+    touch "$work/complete/Книжка.txt"
+    (cd "$work/complete" && bash -c '
+        . /usr/share/bash-completion/bash_completion
+        . /usr/share/bash-completion/completions/tallyfold-cli
+        complete_for() {
+            COMP_WORDS=("$@")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            COMP_LINE="$*"
+            COMP_POINT=${#COMP_LINE}
+            COMPREPLY=()
+            _tallyfold_cli tallyfold-cli "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+            printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "
+        }
+        [[ "$(complete_for tallyfold-cli --ex)" == "--ext " ]] &&
+            [[ "$(complete_for tallyfold-cli --ext g)" == "gkf gkl " ]] &&
+            [[ "$(complete_for tallyfold-cli --result Кн)" == "Книги " ]] &&
+            [[ "$(complete_for tallyfold-cli --name Book7 К)" == "Кино Книги " ]]
+    ')
+}
+check "bash completion" completion_works
 man_pages_render() {
     local page
     for page in /usr/share/man/man1/tallyfold.1.gz /usr/share/man/man1/tallyfold-cli.1.gz \
