@@ -11,6 +11,10 @@ namespace tallyfold::cli {
 // there (and takes the "\r" and "\x1b[K" it redraws itself with).
 bool ErrorsGoToTerminal();
 
+// Whether that terminal takes escape sequences: not with TERM=dumb (an
+// editor's shell buffer, a serial console), which shows them as text.
+bool TerminalTakesEscapes();
+
 // Writes text to stdout or stderr in the encoding the reader expects, and
 // flushes it. The first failure to write to stdout is kept: see
 // StdoutWriteError.

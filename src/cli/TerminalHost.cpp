@@ -5,6 +5,7 @@
 #include "services/platform/FailureReason.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +52,8 @@ void PrintError(const QString& text)
 }
 
 TerminalHost::TerminalHost(int fileCount)
-    : interactive_(ErrorsGoToTerminal()), fileCount_(fileCount)
+    : interactive_(ErrorsGoToTerminal()), escapes_(interactive_ && TerminalTakesEscapes()),
+      fileCount_(fileCount)
 {}
 
 void TerminalHost::setProiWidth(int pixels)
@@ -86,9 +88,15 @@ void TerminalHost::Redraw()
         return;
     const int filled = barPixels_ * kBarColumns / kBarPixels;
     const QString bar = QString(filled, u'#') + QString(kBarColumns - filled, u' ');
-    WriteText(stderr, u"\r["_s + bar + u"] "_s + percent_.rightJustified(4) + u' ' +
-                          QString::number(number_) + u'/' + QString::number(fileCount_) + u' ' +
-                          target_ + u"\x1b[K"_s);
+    const QString line = u"["_s + bar + u"] "_s + percent_.rightJustified(4) + u' ' +
+                         QString::number(number_) + u'/' + QString::number(fileCount_) + u' ' +
+                         target_;
+    // The end of a longer line before is cleared: by an escape sequence, or
+    // on a terminal without them by spaces.
+    const QString clear = escapes_ ? u"\x1b[K"_s
+                                   : QString(std::max<qsizetype>(0, lineLength_ - line.size()), u' ');
+    WriteText(stderr, u'\r' + line + clear);
+    lineLength_ = line.size();
     lineOpen_ = true;
 }
 
@@ -97,6 +105,7 @@ void TerminalHost::EndProgressLine()
     if (lineOpen_)
         WriteText(stderr, u"\n"_s);
     lineOpen_ = false;
+    lineLength_ = 0;
 }
 
 int TerminalHost::ShowMessage(const QString& text, int style, const QString& /*title*/)

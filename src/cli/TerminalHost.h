@@ -48,6 +48,8 @@ private:
     void EndProgressLine();
 
     bool interactive_;
+    bool escapes_;
+    qsizetype lineLength_ = 0; // of the progress line drawn last
     int fileCount_;
     int barPixels_ = 0;
     int number_ = 0;

@@ -11,6 +11,11 @@ bool ErrorsGoToTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool TerminalTakesEscapes()
+{
+    return qgetenv("TERM") != "dumb";
+}
+
 void WriteText(std::FILE* stream, const QString& text)
 {
     errno = 0;

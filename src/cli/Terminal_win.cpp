@@ -28,6 +28,11 @@ bool ErrorsGoToTerminal()
     return ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
+bool TerminalTakesEscapes()
+{
+    return true; // ErrorsGoToTerminal turned them on
+}
+
 void WriteText(std::FILE* stream, const QString& text)
 {
     // A console shows every character whatever its code page; a file or a

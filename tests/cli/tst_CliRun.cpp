@@ -86,6 +86,33 @@ private slots:
         QCOMPARE(Entries(result_ + u"Book7"_s).size(), 3);
     }
 
+    // On a terminal the progress line is redrawn in place; one that takes no
+    // escape sequences (TERM=dumb) gets none, only carriage returns and spaces.
+    void theProgressLineOnATerminal_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<bool>("escapes");
+        QTest::newRow("xterm") << u"xterm"_s << true;
+        QTest::newRow("dumb") << u"dumb"_s << false;
+    }
+
+    void theProgressLineOnATerminal()
+    {
+        QFETCH(QString, term);
+        QFETCH(bool, escapes);
+        if (QStandardPaths::findExecutable(u"script"_s).isEmpty())
+            QSKIP("no script(1) to give the program a terminal");
+        MakeSources(3);
+        const QString command = u"TERM="_s + term + u" '"_s + QStringLiteral(TALLYFOLD_CLI_PATH) +
+                                u"' --result '"_s + result_ + u"' --name Book7 '"_s + source_ +
+                                u"'"_s;
+        const Outcome run = RunCli({u"-qec"_s, command, u"/dev/null"_s}, u"script"_s);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(u"\r["_s), qPrintable(run.out)); // the line was drawn
+        QCOMPARE(run.out.contains(u"\x1b"_s), escapes);
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 3);
+    }
+
     // As coreutils do: output that could not be written is an error, not a
     // silent success.
     void aFullStdoutIsReportedAndFails_data()
