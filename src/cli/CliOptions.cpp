@@ -2,7 +2,9 @@
 #include "cli/CliOptions.h"
 
 #include "Version.h"
+#include "services/names/FileNames.h"
 #include "services/names/FuncExclussionSimbols.h"
+#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
 #include "services/program/ProgramInfo.h"
 
@@ -110,16 +112,17 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     if (const QString ch = FindForbiddenChar(options.extension); !ch.isEmpty())
         return Refuse(u"Символ \""_s + ch + u"\" не может присутствовать в расширении файла!"_s);
 
-    if (!QFileInfo(positional.first()).isDir())
-        return Refuse(u"Папка не найдена: "_s + positional.first());
+    // Through the services, which take a name's bytes as they were given.
+    if (!FolderExists(AbsoluteFolder(positional.first())))
+        return Refuse(u"Папка не найдена: "_s + ShownFileName(positional.first()));
     options.sourceDir = AbsoluteFolder(positional.first());
 
     const QString resultDir = parser.isSet(result) ? parser.value(result) : defaultResultDir;
     if (resultDir.isEmpty() || resultDir == u"0"_s)
         return Refuse(u"Укажите папку результатов: --result ПАПКА."_s +
                       (noDefaultWhy.isEmpty() ? QString() : u'\n' + noDefaultWhy));
-    if (!QFileInfo(resultDir).isDir())
-        return Refuse(u"Папка результатов не найдена: "_s + resultDir);
+    if (!FolderExists(AbsoluteFolder(resultDir)))
+        return Refuse(u"Папка результатов не найдена: "_s + ShownFileName(resultDir));
     options.resultDir = AbsoluteFolder(resultDir);
     return {options, 0, {}};
 }

@@ -93,8 +93,8 @@ void TerminalHost::Redraw()
                          target_;
     // The end of a longer line before is cleared: by an escape sequence, or
     // on a terminal without them by spaces.
-    const QString clear = escapes_ ? u"\x1b[K"_s
-                                   : QString(std::max<qsizetype>(0, lineLength_ - line.size()), u' ');
+    const QString clear =
+        escapes_ ? u"\x1b[K"_s : QString(std::max<qsizetype>(0, lineLength_ - line.size()), u' ');
     WriteText(stderr, u'\r' + line + clear);
     lineLength_ = line.size();
     lineOpen_ = true;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Terminal.h"
 
+#include <QStringEncoder>
 #include <cerrno>
+#include <langinfo.h>
 #include <unistd.h>
 
 namespace tallyfold::cli {
@@ -16,10 +18,29 @@ bool TerminalTakesEscapes()
     return qgetenv("TERM") != "dumb";
 }
 
+namespace {
+
+// Text in the charset of the user's locale (LANG=C, ru_RU.CP1251), a
+// character it lacks as '?'; Qt's own local 8-bit encoding is always UTF-8.
+QByteArray InLocaleCharset(const QString& text)
+{
+    static const QByteArray charset = ::nl_langinfo(CODESET);
+    if (charset == "UTF-8")
+        return text.toUtf8();
+    QStringEncoder encoder(charset.constData());
+    if (!encoder.isValid())
+        return text.toUtf8();
+    QByteArray bytes = encoder.encode(text);
+    bytes.replace('\x1a', '?'); // the substitute character ICU writes for them
+    return bytes;
+}
+
+} // namespace
+
 void WriteText(std::FILE* stream, const QString& text)
 {
     errno = 0;
-    const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
+    const bool written = std::fputs(InLocaleCharset(text).constData(), stream) >= 0;
     if ((std::fflush(stream) != 0 || !written) && stream == stdout && StdoutWriteError() == 0)
         StdoutWriteError() = errno != 0 ? errno : EIO;
 }

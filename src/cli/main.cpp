@@ -14,6 +14,7 @@
 #include "services/paths/AllCorrector.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/ModuleSysFunctions.h"
+#include "services/program/Arguments.h"
 #include "services/program/QtRussian.h"
 #include "services/settings/IniEditor.h"
 
@@ -141,8 +142,12 @@ int main(int argc, char** argv)
 
     SetSettingsFile(ResolveIniPath(AppFolder()));
     const cli::SettingsResult settings = cli::ReadSettingsResult(SettingsFile());
+    // The arguments as file names travel: a folder named in CP1251 bytes is
+    // still that folder.
+    const QStringList arguments =
+        QStringList{QCoreApplication::arguments().value(0)} + ProgramArguments(argc, argv);
     const cli::ParseOutcome parsed =
-        cli::ParseCommandLine(QCoreApplication::arguments(), settings.folder, settings.problem);
+        cli::ParseCommandLine(arguments, settings.folder, settings.problem);
     if (!parsed.options) {
         if (parsed.exitCode == 0)
             PrintOutput(parsed.output);

@@ -9,7 +9,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold::test;
@@ -111,6 +115,46 @@ private slots:
         QVERIFY2(run.out.contains(u"\r["_s), qPrintable(run.out)); // the line was drawn
         QCOMPARE(run.out.contains(u"\x1b"_s), escapes);
         QCOMPARE(Entries(result_ + u"Book7"_s).size(), 3);
+    }
+
+    // Under a locale whose charset is not UTF-8 the text is in that charset,
+    // a character it lacks as '?'.
+    void theTextIsInTheLocalesCharset()
+    {
+        MakeSources(1);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LC_ALL"_s, u"C"_s);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TALLYFOLD_CLI_PATH),
+                      {u"--result"_s, result_, u"--name"_s, u"abc"_s, source_});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 2);
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.startsWith("tallyfold-cli: ??? ????? "), err.constData()); // "Имя книги "
+        QVERIFY(std::none_of(err.begin(), err.end(), [](char c) { return c & 0x80; }));
+    }
+
+    // A folder whose name is CP1251 bytes, as a Windows archive leaves it,
+    // is the folder given, not "Папка не найдена".
+    void aFolderNamedInOtherBytesIsFound()
+    {
+        const QByteArray folder =
+            QFile::encodeName(dir_->path()) + "/\xc3\xeb\xe0\xe2\xfb"; // Главы
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(::close(::open((folder + "/01.mp3").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+        QProcess process;
+        // QProcess passes text; bash gets the raw bytes from printf.
+        process.start(u"bash"_s,
+                      {u"-c"_s,
+                       u"exec \"$0\" --dry-run --result \"$1\" --name Book7 \"$(printf \"$2\")\""_s,
+                       QStringLiteral(TALLYFOLD_CLI_PATH), result_,
+                       dir_->path() + u"/\\xc3\\xeb\\xe0\\xe2\\xfb"_s});
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(process.readAllStandardOutput().startsWith("0001.gkf  "));
     }
 
     // As coreutils do: output that could not be written is an error, not a

@@ -2,6 +2,7 @@
 #include "services/paths/ModuleAllFolder.h"
 
 #include "services/paths/PathForm.h"
+#include "services/platform/FileOps.h"
 
 #include <QFileInfo>
 
@@ -12,7 +13,7 @@ bool FolderExists(const QString& path)
     if (path.isEmpty())
         return false;
     if (path.endsWith(kPathSeparator))
-        return QFileInfo(path).isDir();
+        return IsFolder(path);
     const QFileInfo entry(path);
     return entry.exists() && !entry.isHidden(); // a dot name here, the hidden flag on Windows
 }

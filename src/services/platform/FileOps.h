@@ -93,6 +93,10 @@ OpResult MakeFolder(const QString& path);
 // Removes a folder only when it is empty.
 OpResult RemoveEmptyFolder(const QString& path);
 
+// Whether path names a folder (links followed), its name taken as the bytes a
+// file name carries (a CP1251 name from a Windows archive is found).
+bool IsFolder(const QString& path);
+
 // The size in bytes of a regular file (links followed); fails for a missing
 // file or a dangling link (ENOENT), a folder (EISDIR) or another kind of file
 // (EINVAL).

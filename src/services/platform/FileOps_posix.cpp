@@ -47,6 +47,12 @@ OpResult RemoveFile(const QString& path)
     return Outcome(posix::Unlink(Native(path).constData()));
 }
 
+bool IsFolder(const QString& path)
+{
+    FileStatus info{};
+    return posix::Stat(Native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 Result<std::int64_t> FileLength(const QString& path)
 {
     FileStatus info{};

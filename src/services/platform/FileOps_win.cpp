@@ -440,6 +440,12 @@ std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList
     return stamps;
 }
 
+bool IsFolder(const QString& path)
+{
+    Identity identity;
+    return IdentifyPath(path, identity) && identity.isFolder();
+}
+
 Result<std::int64_t> FileLength(const QString& path)
 {
     Identity identity;
