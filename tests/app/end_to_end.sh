@@ -12,7 +12,9 @@ if [[ "${1:-}" != --inside ]]; then
     for tool in xvfb-run xdotool xclip ${2:-}; do
         command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$1" "${2:-}"
+    # -noreset: with no client left between two programs the server would
+    # reset, and a program starting then could not connect.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$1" "${2:-}"
 fi
 bin_dir=$2
 window_manager=${3:-}
