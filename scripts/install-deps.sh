@@ -41,6 +41,7 @@ if [[ ${1:-} == windows ]]; then
         xvfb xauth xdotool imagemagick        # the main window under wine, and its screenshot
         fonts-dejavu-core                     # the face wine's dialog font maps to
         zip unzip                             # the portable zip
+        nsis                                  # the installer
         mount util-linux                      # tmpfs drives for wine
     )
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the portable Windows zip build/windows/tallyfold-VERSION-win64.zip:
+# Builds the portable Windows zip build/windows/tallyfold-VERSION-win64.zip
+# and the installer tallyfold-VERSION-win64-setup.exe beside it:
 # both programs, the Qt and MinGW run-time DLLs, the qwindows platform plugin,
 # ReadMe.txt and the licence, so that it starts on a Windows machine with
 # nothing else installed. Builds Qt for Windows first when it is not cached.
@@ -42,4 +43,22 @@ done < <(find "$stage" \( -iname '*.exe' -o -iname '*.dll' \) -print0)
 zip=build/windows/$name.zip
 rm -f "$zip"
 (cd build/windows && zip -qr -9 "$name.zip" "$name")
+
+# The installer beside the zip, holding the same files; its uninstaller
+# deletes exactly those (deepest folders last).
+files=build/windows/installer-files.nsh
+{
+    (cd "$stage" && find . -type f | sort) | while read -r file; do
+        file=${file#./}
+        echo "Delete \"\$INSTDIR\\${file//\//\\}\""
+    done
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
+        folder=${folder#./}
+        echo "RMDir \"\$INSTDIR\\${folder//\//\\}\""
+    done
+} >"$files"
+setup=build/windows/$name-setup.exe
+makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DFILES="$(realpath "$files")" \
+    -DOUTFILE="$(realpath build/windows)/$name-setup.exe" packaging/windows/tallyfold.nsi >/dev/null
+echo "$setup"
 echo "$zip"

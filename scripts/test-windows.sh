@@ -4,7 +4,7 @@
 # the programs, the tests and the portable zip; runs the services, core and
 # CLI test executables with two drive letters on tmpfs mounts (a full 4 KiB
 # drive and an 8 MiB second volume); then, from the unpacked zip, the CLI
-# (tests/wine/cli.sh) and the window program on a virtual display
+# (tests/wine/cli.sh), the installer (tests/wine/installer.sh) and the window program on a virtual display
 # (tests/wine/gui.sh), whose main window it saves as
 # screenshots/windows-main.png.
 set -euo pipefail
@@ -75,6 +75,7 @@ done
 unzip -q "$zip" -d "$work/unpacked"
 app=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)
 bash tests/wine/cli.sh "$app" || failed=1
+bash tests/wine/installer.sh "$(ls build/windows/tallyfold-*-win64-setup.exe)" || failed=1
 # The window test starts its own server: the old one must be gone, not going.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
