@@ -44,8 +44,8 @@ status=0
 wine "$installed/uninstall.exe" /S >/dev/null 2>&1 || status=$?
 wineserver -w
 check "uninstall: exit 0 (got $status)" test "$status" -eq 0
-check "uninstall: only the settings file is left ($(ls -A "$installed" | tr '\n' ' '))" \
-    test "$(ls -A "$installed")" = Tallyfold.ini
+left=$(find "$installed" -mindepth 1 -printf '%P ')
+check "uninstall: only the settings file is left ($left)" test "$left" = "Tallyfold.ini "
 check "uninstall: no shortcut" test ! -e "$shortcut"
 check "uninstall: no Apps & features entry" bash -c "! wine reg query '$key' >/dev/null 2>&1"
 rm -rf "$installed"
