@@ -20,7 +20,12 @@ bool TerminalTakesEscapes();
 // StdoutWriteError.
 void WriteText(std::FILE* stream, const QString& text);
 
+// Flushes stream; on stdout a failure (of the flush, or of the write before
+// it when written is false) is kept unless one was. Clear errno before the
+// write: the failure's number is read from it.
+void FlushAndKeepFailure(std::FILE* stream, bool written);
+
 // The error number of the first failed write to stdout, or 0.
-int& StdoutWriteError();
+int StdoutWriteError();
 
 } // namespace tallyfold::cli

@@ -17,6 +17,12 @@ namespace {
 constexpr int kBarColumns = 30;
 constexpr int kBarPixels = 500;
 
+int& FirstStdoutError()
+{
+    static int error = 0;
+    return error;
+}
+
 } // namespace
 
 void PrintOutput(const QString& text)
@@ -24,17 +30,22 @@ void PrintOutput(const QString& text)
     WriteText(stdout, text + u'\n');
 }
 
-int& StdoutWriteError()
+void FlushAndKeepFailure(std::FILE* stream, bool written)
 {
-    static int error = 0;
-    return error;
+    const bool flushed = std::fflush(stream) == 0;
+    if ((!flushed || !written) && stream == stdout && FirstStdoutError() == 0)
+        FirstStdoutError() = errno != 0 ? errno : EIO;
+}
+
+int StdoutWriteError()
+{
+    return FirstStdoutError();
 }
 
 int FinishOutput(int exitCode)
 {
     errno = 0;
-    if (std::fflush(stdout) != 0 && StdoutWriteError() == 0)
-        StdoutWriteError() = errno != 0 ? errno : EIO;
+    FlushAndKeepFailure(stdout, true);
     if (StdoutWriteError() == 0)
         return exitCode;
     PrintError(u"ошибка записи: "_s + FailureReason(StdoutWriteError()));

@@ -41,8 +41,7 @@ void WriteText(std::FILE* stream, const QString& text)
 {
     errno = 0;
     const bool written = std::fputs(InLocaleCharset(text).constData(), stream) >= 0;
-    if ((std::fflush(stream) != 0 || !written) && stream == stdout && StdoutWriteError() == 0)
-        StdoutWriteError() = errno != 0 ? errno : EIO;
+    FlushAndKeepFailure(stream, written);
 }
 
 } // namespace tallyfold::cli

@@ -47,8 +47,7 @@ void WriteText(std::FILE* stream, const QString& text)
     errno = 0;
     const bool written =
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
-    if ((std::fflush(stream) != 0 || !written) && stream == stdout && StdoutWriteError() == 0)
-        StdoutWriteError() = errno != 0 ? errno : EIO;
+    FlushAndKeepFailure(stream, written);
 }
 
 } // namespace tallyfold::cli

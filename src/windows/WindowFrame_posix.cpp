@@ -40,7 +40,8 @@ void FixWindowFrame(QWidget* window, bool closable)
     if (!x11 || !x11->connection())
         return; // offscreen, Wayland: nothing of ours to say
     xcb_connection_t* connection = x11->connection();
-    const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
+    // One round trip to the server for the program, not one per window shown.
+    static const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
     if (hints == XCB_ATOM_NONE)
         return;
     const std::array<std::uint32_t, 5> value = {

@@ -330,24 +330,26 @@ private slots:
     }
 
     // Run again at 144 dpi by ctest: the list keeps four rows above its
-    // scroll bar, and the path label its place.
+    // scroll bar, and the labels' captions fit their fixed places.
     void fourRowsShowAtAnyFontSetting()
     {
         QDir().mkpath(root_ + u"many"_s);
         for (int i = 0; i < 8; ++i)
             QDir().mkpath(root_ + u"many/d%1"_s.arg(i));
         int rowsShown = 0;
-        bool pathFits = false;
+        bool captionsFit = false;
         Pick(root_ + u"many/"_s, [&](QWidget* picker) {
             QListWidget* list = List(picker);
             const QRect room = list->viewport()->rect();
             for (int row = 0; row < list->count(); ++row)
                 rowsShown += room.contains(list->visualItemRect(list->item(row))) ? 1 : 0;
-            pathFits = TextFits(picker->findChild<QLabel*>(u"Dirlab"_s));
+            captionsFit = TextFits(picker->findChild<QLabel*>(u"Dirlab"_s)) &&
+                          TextFits(picker->findChild<QLabel*>(u"Buttol"_s)); // "Панель управления:"
+
             picker->findChild<QPushButton*>(u"Buttcan"_s)->click();
         });
         QVERIFY2(rowsShown >= 4, qPrintable(QString::number(rowsShown)));
-        QVERIFY(pathFits);
+        QVERIFY(captionsFit);
     }
 };
 

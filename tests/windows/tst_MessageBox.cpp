@@ -35,6 +35,19 @@ QStringList VisibleCaptions(QWidget* box)
     return captions;
 }
 
+// Counts the events of one type that reach the objects it filters.
+struct EventCounter : QObject
+{
+    explicit EventCounter(QEvent::Type counted) : type(counted) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type ? 1 : 0;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
+};
+
 } // namespace
 
 class MessageBoxTest : public QObject
@@ -228,15 +241,7 @@ private slots:
     // the box must take the activation back, or its keys go nowhere.
     void activatingTheOwnerHandsTheActivationToTheBox()
     {
-        struct Activations : QObject
-        {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::WindowActivate ? 1 : 0;
-                return false;
-            }
-        } ownerActivations;
+        EventCounter ownerActivations(QEvent::WindowActivate);
         fixture_.owner()->installEventFilter(&ownerActivations);
         QString activeAfter;
         When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
@@ -258,15 +263,7 @@ private slots:
     // pressed then must not reach the owner, where Enter may start a run.
     void keysJustAfterTheBoxAreHeldBackFromItsOwner()
     {
-        struct Presses : QObject
-        {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::KeyPress ? 1 : 0;
-                return false;
-            }
-        } presses;
+        EventCounter presses(QEvent::KeyPress);
         QWidget* owner = fixture_.owner();
         AnswerMessage(u"Сообщение."_s);
         QCOMPARE(ShowMessage(u"x"_s, 97, u"not"_s), 1);
