@@ -12,6 +12,7 @@ packages=(
     qt6-translations-l10n   # Qt's own texts in Russian
     xvfb xauth xdotool      # real windows for the end-to-end test
     xclip openbox           # the clipboard, and a window manager to run it under too
+    x11-utils procps        # xprop (the frames' hints), pkill
     libfuse3-dev fuse3      # a volume that hangs, for the drive list
     libcanberra-dev         # desktop sounds (the header; the library loads at run time)
     libxcb1-dev             # the window manager's hints on X11

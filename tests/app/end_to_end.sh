@@ -9,7 +9,7 @@
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
-    for tool in xvfb-run xdotool xclip ${2:-}; do
+    for tool in xvfb-run xdotool xclip xprop ${2:-}; do
         command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
     # -noreset: with no client left between two programs the server would
