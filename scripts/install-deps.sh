@@ -28,7 +28,7 @@ packages=(
     e2fsprogs               # an ext4 image with reserved blocks
     python3                 # the exFAT image's directory order
     dpkg-dev lintian        # the Debian package: its dependencies and its check
-    bash-completion         # trying the CLI's completion file
+    debootstrap             # a fresh system to install the package on
     desktop-file-utils appstream  # validating the menu entry and the metainfo
 )
 

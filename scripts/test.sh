@@ -12,7 +12,8 @@ cmake --preset test
 cmake --build --preset test -j"$(nproc)"
 ctest --preset test
 
-# The Debian package, built, installed, used as an ordinary user and removed.
+# The Debian package, built, installed on a fresh system, used as an ordinary
+# user and purged.
 bash scripts/package.sh
 bash tests/package/installed.sh build/package/tallyfold_*.deb
 bash tests/package/reproducible.sh

@@ -1,106 +1,143 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package as a user meets it: installed with dpkg, then used by an
-# ordinary user with a fresh home: the CLI, the settings file where the
-# user's settings belong, the window's first run and its help; and the
-# package's own files checked by their validators. Removes the package again.
+# The Debian package as a user meets it, on a fresh minbase system of this
+# machine's release (tests/lib/fresh_root.sh), never on the machine itself:
+# installed by apt with its Depends only, used by an ordinary user with a fresh
+# home (the CLI, the settings file where the user's settings belong, the
+# window's first run and its help, Tab in bash), then purged, leaving no file
+# of the package. The package's own files are checked by their validators.
 # Usage: installed.sh PACKAGE.deb   (as root)
 set -uo pipefail
 
 deb=$(realpath "$1")
-[[ $(id -u) == 0 ]] || { echo "SKIP: installing a package needs root"; exit 77; }
+[[ $(id -u) == 0 ]] || { echo "SKIP: a fresh system for the package needs root"; exit 77; }
+
+. "$(dirname "$0")/../lib/checks.sh"
+. "$(dirname "$0")/../lib/fresh_root.sh"
 
 work=$(mktemp -d)
-chmod 755 "$work"
-installed=
+xvfb_pid=
 cleanup() {
-    [[ -n "$installed" ]] && dpkg -r tallyfold >/dev/null
-    rm -rf "$work"
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    # The root's mounts end with each command; never delete through one left.
+    if findmnt -rn -o TARGET | grep -q "^$work/"; then
+        echo "left $work: something is still mounted there" >&2
+    else
+        rm -rf "$work"
+    fi
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/../lib/checks.sh"
-
-dpkg -i "$deb" >/dev/null || { echo "FAIL: dpkg -i $deb"; echo "0 passed, 1 failed"; exit 1; }
-installed=1
+started=$SECONDS
+fresh_root_make "$work" || { echo "FAIL: no fresh system"; echo "0 passed, 1 failed"; exit 1; }
+cp "$deb" "$fresh_root/tmp/"
+installs() {
+    if ! { in_root apt-get update -qq &&
+        in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+            --no-install-recommends "/tmp/$(basename "$deb")"; } >"$work/install.log" 2>&1; then
+        tail -n 20 "$work/install.log" >&2
+        return 1
+    fi
+}
+check "apt installs the package and its Depends on a fresh system" installs
+((failed == 0)) || { summary; exit 1; }
+rm -f "$fresh_root/tmp/$(basename "$deb")"
+echo "fresh system and installation: $((SECONDS - started)) s"
+in_root dpkg-query -L tallyfold >"$work/files" 2>/dev/null
 
 # An ordinary user with nothing of the program's yet.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config-xdg
-mkdir -p "$HOME"
-chown -R nobody:nogroup "$work"
-as_user() {
-    setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env HOME="$HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" "$@"
-}
+in_root useradd --create-home --shell /bin/bash reader
+as_user() { in_root_as reader XDG_CONFIG_HOME=/home/reader/.config-xdg "$@"; }
 
-check "the programs are on PATH" test "$(command -v tallyfold-cli)" = /usr/bin/tallyfold-cli
+check "the programs are on PATH" test "$(as_user sh -c 'command -v tallyfold-cli')" = \
+    /usr/bin/tallyfold-cli
 check "tallyfold-cli --version" test "$(as_user tallyfold-cli --version | head -n 1)" = \
     "tallyfold-cli (Tallyfold) 1.2.0"
 check "tallyfold --version without a display" \
-    test "$(as_user env -u DISPLAY tallyfold --version | head -n 1)" = "tallyfold (Tallyfold) 1.2.0"
+    test "$(as_user tallyfold --version | head -n 1)" = "tallyfold (Tallyfold) 1.2.0"
 
-as_user mkdir -p "$work/src" "$work/res" "$work/res2"
+as_user mkdir -p /home/reader/src /home/reader/res /home/reader/res2
 for k in 1 2 3; do
-    as_user sh -c "head -c 3000 /dev/urandom >'$work/src/$k.mp3'"
+    as_user sh -c "head -c 3000 /dev/urandom >/home/reader/src/$k.mp3"
 done
-as_user tallyfold-cli --result "$work/res" --name Book7 "$work/src" >/dev/null
-check "a book made by the installed CLI" test -f "$work/res/Book7/0003.gkf" -a -f "$work/res/BOOK_007.m3u"
+as_user tallyfold-cli --result /home/reader/res --name Book7 /home/reader/src >/dev/null
+check "a book made by the installed CLI" \
+    test -f "$fresh_root/home/reader/res/Book7/0003.gkf" -a -f "$fresh_root/home/reader/res/BOOK_007.m3u"
 
 # The settings file of the user, read by the CLI without --result.
-as_user mkdir -p "$XDG_CONFIG_HOME/Tallyfold"
-as_user sh -c "printf '[General]\r\nrezult=$work/res2/\r\n' >'$XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini'"
-as_user tallyfold-cli --name Book8 "$work/src" >/dev/null
-check "the CLI reads \$XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini" test -f "$work/res2/Book8/0001.gkf"
-check "nothing written beside the installed program" test ! -e /usr/bin/Tallyfold.ini
+as_user mkdir -p /home/reader/.config-xdg/Tallyfold
+as_user sh -c "printf '[General]\r\nrezult=/home/reader/res2/\r\n' \
+    >/home/reader/.config-xdg/Tallyfold/Tallyfold.ini"
+as_user tallyfold-cli --name Book8 /home/reader/src >/dev/null
+check "the CLI reads \$XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini" \
+    test -f "$fresh_root/home/reader/res2/Book8/0001.gkf"
+check "nothing written beside the installed program" test ! -e "$fresh_root/usr/bin/Tallyfold.ini"
 
-# The window, on a virtual display.
+# The window, on a virtual display of this machine that the root reaches
+# through /tmp/.X11-unix; xdotool looks at it from outside.
 window_checks() {
-    if ! { command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; }; then
-        echo "SKIP: no xvfb-run or xdotool for the window"
+    if ! { command -v Xvfb >/dev/null && command -v xdotool >/dev/null; }; then
+        echo "SKIP: no Xvfb or xdotool for the window"
         return 0
     fi
-    cat >"$work/window.sh" <<'SH'
-wait_for() {
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    local display pid id
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s "$work/display" ]] && break
         sleep 0.05
     done
-    return 1
-}
-export CANBERRA_DRIVER=null
-# A first run: no settings yet, the picker asks for the result folder.
-XDG_CONFIG_HOME=$FRESH tallyfold & pid=$!
-wait_for "^Первый запуск!" || { echo "no first-run picker"; kill $pid; exit 1; }
-kill $pid
-# With settings: the main window, and F1 shows the installed help.
-tallyfold & pid=$!
-wait_for "^Tallyfold - 1\.2\.0$" || { echo "no main window"; kill $pid; exit 1; }
-id=$(xdotool search --onlyvisible --name "^Tallyfold - 1\.2\.0$" | head -n 1)
-for _ in $(seq 50); do
-    xdotool windowfocus --sync "$id" 2>/dev/null
-    xdotool key F1
-    wait_for "^Помощь$" && break
-done
-wait_for "^Помощь$" || { echo "no help viewer"; kill $pid; exit 1; }
-kill $pid
-SH
-    as_user env FRESH="$work/home/fresh" xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/window.sh"
+    display=:$(cat "$work/display")
+    wait_for() {
+        for _ in $(seq 200); do
+            DISPLAY=$display xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 |
+                grep . && return 0
+            sleep 0.05
+        done
+        echo "no window \"$1\"" >&2
+        return 1
+    }
+    # The program is the child of the subshell that runs in_root_as.
+    stop() {
+        pkill -TERM -P "$1"
+        wait "$1" 2>/dev/null
+    }
+    # A first run: no settings yet, the picker asks for the result folder.
+    in_root_as reader DISPLAY="$display" XDG_CONFIG_HOME=/home/reader/fresh tallyfold \
+        2>>"$work/window.log" &
+    pid=$!
+    wait_for "^Первый запуск!" >/dev/null
+    local first_run=$?
+    stop "$pid"
+    ((first_run == 0)) || { cat "$work/window.log" >&2; return 1; }
+    # With settings: the main window, and F1 shows the installed help.
+    as_user env DISPLAY="$display" tallyfold 2>>"$work/window.log" &
+    pid=$!
+    id=$(wait_for "^Tallyfold - 1\.2\.0$") || { stop "$pid"; return 1; }
+    for _ in $(seq 50); do
+        DISPLAY=$display xdotool windowfocus --sync "$id" key F1 2>/dev/null
+        wait_for "^Помощь$" >/dev/null && break
+    done
+    wait_for "^Помощь$" >/dev/null
+    local help=$?
+    stop "$pid"
+    ((help == 0)) || { cat "$work/window.log" >&2; return 1; }
 }
 check "the installed window: first-run picker, and the help from share/tallyfold" window_checks
 
-check "desktop-file-validate" desktop-file-validate /usr/share/applications/tallyfold.desktop
-check "appstreamcli validate" appstreamcli validate --no-net --pedantic \
-    /usr/share/metainfo/org.example.tallyfold.metainfo.xml >/dev/null
-# What a distribution runs on the package's tree: the file named after the
-# component, the menu entry and the icons it refers to.
-mkdir -p "$work/tree"
-dpkg-deb -x "$deb" "$work/tree"
-check "appstreamcli validate-tree" appstreamcli validate-tree --no-net --pedantic "$work/tree"
-# Tab in bash: the options, the player's extensions, folders for --result.
+# Tab in bash, as the user's own interactive shell loads it: the options, the
+# player's extensions, folders for --result and the operand.
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq bash-completion \
+    >>"$work/install.log" 2>&1
+check "bash knows the completion" test "$(as_user bash -ic \
+    '_completion_loader tallyfold-cli; complete -p tallyfold-cli' 2>/dev/null)" = \
+    "complete -F _tallyfold_cli tallyfold-cli"
 completion_works() {
-    mkdir -p "$work/complete/Книги" "$work/complete/Кино"
-    touch "$work/complete/Книжка.txt"
-    (cd "$work/complete" && bash -c '
+    as_user mkdir -p /home/reader/complete/Книги /home/reader/complete/Кино
+    as_user touch /home/reader/complete/Книжка.txt
+    # shellcheck disable=SC2016 # expanded by the user's shell
+    as_user bash -c '
+        cd ~/complete
         . /usr/share/bash-completion/bash_completion
         . /usr/share/bash-completion/completions/tallyfold-cli
         complete_for() {
@@ -116,16 +153,45 @@ completion_works() {
             [[ "$(complete_for tallyfold-cli --ext g)" == "gkf gkl " ]] &&
             [[ "$(complete_for tallyfold-cli --result Кн)" == "Книги " ]] &&
             [[ "$(complete_for tallyfold-cli --name Book7 К)" == "Кино Книги " ]]
-    ')
+    '
 }
 check "bash completion" completion_works
+
+# Purged, the package leaves no file behind. The user's own files stay, and so
+# do the runs' lock files in /tmp.
+purged_cleanly() {
+    in_root apt-get purge -y -qq tallyfold >>"$work/install.log" 2>&1 || return 1
+    local left=0 path
+    while IFS= read -r path; do
+        if [[ -f "$fresh_root$path" || -L "$fresh_root$path" ]]; then
+            echo "left after purge: $path" >&2
+            left=1
+        fi
+    done <"$work/files"
+    path=$(cd "$fresh_root" && find . -xdev \( -path ./proc -o -path ./home -o -path ./tmp \) -prune -o \
+        -iname '*tallyfold*' -print)
+    [[ -z "$path" ]] || { echo "left after purge: $path" >&2; left=1; }
+    [[ -s "$work/files" ]] && ((left == 0))
+}
+check "apt-get purge leaves no file of the package" purged_cleanly
+
+# What a distribution runs on the package's files: the menu entry, the
+# metainfo named after its component, the icons it refers to, the manuals.
+mkdir -p "$work/tree"
+dpkg-deb -x "$deb" "$work/tree"
+check "desktop-file-validate" desktop-file-validate "$work/tree/usr/share/applications/tallyfold.desktop"
+check "appstreamcli validate" appstreamcli validate --no-net --pedantic \
+    "$work/tree/usr/share/metainfo/org.example.tallyfold.metainfo.xml" >/dev/null
+check "appstreamcli validate-tree" appstreamcli validate-tree --no-net --pedantic "$work/tree"
 man_pages_render() {
     local page
-    for page in /usr/share/man/man1/tallyfold.1.gz /usr/share/man/man1/tallyfold-cli.1.gz \
-        /usr/share/man/ru/man1/tallyfold.1.gz /usr/share/man/ru/man1/tallyfold-cli.1.gz; do
-        [[ -z "$(zcat "$page" | groff -k -ww -man -Tutf8 2>&1 >/dev/null)" ]] || return 1
+    for page in man1/tallyfold.1.gz man1/tallyfold-cli.1.gz ru/man1/tallyfold.1.gz \
+        ru/man1/tallyfold-cli.1.gz; do
+        [[ -z "$(zcat "$work/tree/usr/share/man/$page" | groff -k -ww -man -Tutf8 2>&1 >/dev/null)" ]] ||
+            return 1
     done
 }
 check "the manual pages render without warnings" man_pages_render
+echo "in all: $((SECONDS - started)) s"
 
 summary
