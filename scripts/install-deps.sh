@@ -43,6 +43,7 @@ if [[ ${1:-} == windows ]]; then
         fonts-dejavu-core                     # the face wine's dialog font maps to
         zip unzip                             # the portable zip
         nsis                                  # the installer
+        icoutils                              # wrestool: the programs' resources
         mount util-linux                      # tmpfs drives for wine
     )
 fi

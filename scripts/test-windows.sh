@@ -74,6 +74,7 @@ done
 # The zip as a user unpacks it, in a folder of its own.
 unzip -q "$zip" -d "$work/unpacked"
 app=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)
+python3 tests/wine/resources.py "$app" || failed=1
 bash tests/wine/cli.sh "$app" || failed=1
 bash tests/wine/installer.sh "$(ls build/windows/tallyfold-*-win64-setup.exe)" || failed=1
 # The window test starts its own server: the old one must be gone, not going.

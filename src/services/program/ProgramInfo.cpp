@@ -10,9 +10,8 @@ namespace tallyfold {
 QString VersionText(const QString& program)
 {
     return program + u" ("_s + QStringLiteral(TALLYFOLD_PRODUCT) + u") "_s +
-           QStringLiteral(TALLYFOLD_VERSION) +
-           u"\nCopyright (C) 2026 Tallyfold developers\n"
-           u"Лицензия GPLv3+: GNU GPL версии 3 или более поздней "
+           QStringLiteral(TALLYFOLD_VERSION) + u"\n"_s + QStringLiteral(TALLYFOLD_COPYRIGHT) +
+           u"\nЛицензия GPLv3+: GNU GPL версии 3 или более поздней "
            u"<https://gnu.org/licenses/gpl.html>.\n"
            u"Это свободное ПО: вы можете изменять и распространять его.\n"
            u"Нет НИКАКИХ ГАРАНТИЙ в пределах, допускаемых законом."_s;
