@@ -37,14 +37,22 @@ private slots:
     void firstRunDefaultsInOrder()
     {
         WriteFirstRunDefaults(u"/home/u/Книги/"_s);
-        QCOMPARE(ReadBytes(ini_),
-                 QByteArray("[General]\r\n"
-                            "book=/home/u/\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8/\r\n"
-                            "rezult=/home/u/\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8/\r\n"
-                            "fold=0\r\n"
-                            "orig=0\r\n"
-                            "play=0\r\n"
-                            "prior=0\r\n"));
+#if defined(Q_OS_WIN)
+        const QByteArray books = "\xCA\xED\xE8\xE3\xE8"; // CP1251, as Windows writes profiles
+#else
+        const QByteArray books = "\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8";
+#endif
+        QCOMPARE(ReadBytes(ini_), QByteArray("[General]\r\n"
+                                             "book=/home/u/" +
+                                             books +
+                                             "/\r\n"
+                                             "rezult=/home/u/" +
+                                             books +
+                                             "/\r\n"
+                                             "fold=0\r\n"
+                                             "orig=0\r\n"
+                                             "play=0\r\n"
+                                             "prior=0\r\n"));
         QCOMPARE(IniRead(ini_, kGeneral, u"rezult"_s), u"/home/u/Книги/"_s);
     }
 
@@ -78,6 +86,11 @@ private slots:
         QTest::newRow("empty value") << QByteArray("[General]\r\nplay=\r\n") << QString();
         QTest::newRow("key in another section") << QByteArray("[X]\r\nplay=1\r\n") << u"0"_s;
         QTest::newRow("lf only") << QByteArray("[General]\nplay=1\n") << u"1"_s;
+        QTest::newRow("in double quotes")
+            << QByteArray("[General]\r\nplay=\" 1 \"\r\n") << u" 1 "_s;
+        QTest::newRow("one quote stays") << QByteArray("[General]\r\nplay=\"1\r\n") << u"\"1"_s;
+        QTest::newRow("a comment after the section")
+            << QByteArray("[General] ; settings\r\nplay=1\r\n") << u"1"_s;
         QTest::newRow("long value cut")
             << QByteArray("[General]\r\nplay=" + QByteArray(300, 'v')) << QString(254, u'v');
     }
@@ -89,6 +102,13 @@ private slots:
         if (!contents.isEmpty())
             WriteBytes(ini_, contents);
         QCOMPARE(IniRead(ini_, kGeneral, u"play"_s), value);
+    }
+
+    void commentAfterSectionKeepsOneSection()
+    {
+        WriteBytes(ini_, "[General] ; settings\r\nbook=/a/\r\n");
+        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        QCOMPARE(ReadBytes(ini_), QByteArray("[General] ; settings\r\nbook=/a/\r\nplay=1\r\n"));
     }
 
     void valueWithLineBreakIsNotWritten()

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/settings/ProfileFile.h"
 
+#include "services/names/CodePage.h"
 #include "services/platform/QFileErrno.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -44,41 +47,92 @@ QList<Line> SplitLines(const QByteArray& bytes)
     return lines;
 }
 
-// The name of a "[section]" line, or nullopt for any other line.
-std::optional<QString> SectionName(const QByteArray& line)
+// Windows programs read and write profile files in the ANSI code page
+// (CP1251 here) unless the file says it is UTF-8; elsewhere they are UTF-8.
+#if defined(Q_OS_WIN)
+constexpr bool kAnsiProfiles = true;
+#else
+constexpr bool kAnsiProfiles = false;
+#endif
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+enum class Encoding
+{
+    Utf8,
+    Ansi
+};
+
+// A profile file's bytes as read: its byte order mark (Notepad's UTF-8 files
+// start with one; it is no part of the first line and is written back as it
+// was) and the encoding its text is in.
+struct ProfileBytes
+{
+    QByteArray body;
+    bool bom = false;
+    Encoding encoding = Encoding::Utf8;
+};
+
+bool HasNonAscii(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// A file without a mark is UTF-8 when its text can only be UTF-8; plain ASCII
+// is taken as ANSI, which is what this program's new files are on Windows.
+ProfileBytes Classify(QByteArray bytes)
+{
+    ProfileBytes file;
+    file.bom = bytes.startsWith(kUtf8Bom);
+    if (file.bom)
+        bytes.remove(0, 3);
+    if (kAnsiProfiles && !file.bom && !(HasNonAscii(bytes) && QByteArrayView(bytes).isValidUtf8()))
+        file.encoding = Encoding::Ansi;
+    file.body = std::move(bytes);
+    return file;
+}
+
+QString Decode(Encoding encoding, const QByteArray& bytes)
+{
+    return encoding == Encoding::Ansi ? DecodeCp1251(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray Encode(Encoding encoding, const QString& text)
+{
+    return encoding == Encoding::Ansi ? EncodeCp1251(text) : text.toUtf8();
+}
+
+// The name of a "[section]" line, or nullopt for any other line. What follows
+// the closing bracket (a comment, say) is no part of the name.
+std::optional<QString> SectionName(const QByteArray& line, Encoding encoding)
 {
     const QByteArray trimmed = line.trimmed();
-    if (!trimmed.startsWith('[') || !trimmed.endsWith(']'))
+    const qsizetype close = trimmed.indexOf(']');
+    if (!trimmed.startsWith('[') || close < 0)
         return std::nullopt;
-    return QString::fromUtf8(trimmed.mid(1, trimmed.size() - 2)).trimmed();
+    return Decode(encoding, trimmed.mid(1, close - 1)).trimmed();
 }
 
 // The key of a "key=value" line, or nullopt.
-std::optional<QString> KeyName(const QByteArray& line)
+std::optional<QString> KeyName(const QByteArray& line, Encoding encoding)
 {
     const qsizetype eq = line.indexOf('=');
     if (eq < 0)
         return std::nullopt;
-    return QString::fromUtf8(line.left(eq)).trimmed();
+    return Decode(encoding, line.left(eq)).trimmed();
+}
+
+// A value in matching double quotes reads without them.
+QString Unquoted(const QString& value)
+{
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        return value.mid(1, value.size() - 2);
+    return value;
 }
 
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-
-// A file saved by Notepad starts with a byte order mark; it is no part of
-// the first line, and it is written back as it was.
-QByteArray WithoutBom(QByteArray bytes, bool* hadBom = nullptr)
-{
-    const bool bom = bytes.startsWith(kUtf8Bom);
-    if (bom)
-        bytes.remove(0, 3);
-    if (hadBom)
-        *hadBom = bom;
-    return bytes;
 }
 
 struct Found
@@ -88,12 +142,13 @@ struct Found
     qsizetype keyLine = -1;
 };
 
-Found Locate(const QList<Line>& lines, const QString& section, const QString& key)
+Found Locate(const QList<Line>& lines, Encoding encoding, const QString& section,
+             const QString& key)
 {
     Found found;
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionName(lines[i].text)) {
+        if (const auto name = SectionName(lines[i].text, encoding)) {
             if (inSection)
                 break;
             inSection = SameName(*name, section);
@@ -106,7 +161,7 @@ Found Locate(const QList<Line>& lines, const QString& section, const QString& ke
         if (!lines[i].text.trimmed().isEmpty())
             found.lastLine = i;
         if (found.keyLine < 0) {
-            if (const auto name = KeyName(lines[i].text); name && SameName(*name, key))
+            if (const auto name = KeyName(lines[i].text, encoding); name && SameName(*name, key))
                 found.keyLine = i;
         }
     }
@@ -125,12 +180,13 @@ Result<QByteArray> ReadProfileBytes(const QString& file)
 
 Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)
 {
-    const QList<Line> lines = SplitLines(WithoutBom(bytes));
-    const Found found = Locate(lines, section, key);
+    const ProfileBytes file = Classify(bytes);
+    const QList<Line> lines = SplitLines(file.body);
+    const Found found = Locate(lines, file.encoding, section, key);
     if (found.keyLine < 0)
         return Result<QString>::Failure(ENOENT);
     const QByteArray& line = lines[found.keyLine].text;
-    return QString::fromUtf8(line.mid(line.indexOf('=') + 1)).trimmed();
+    return Unquoted(Decode(file.encoding, line.mid(line.indexOf('=') + 1)).trimmed());
 }
 
 Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key)
@@ -148,33 +204,48 @@ OpResult WriteProfileString(const QString& file, const QString& section, const Q
         return {EINVAL};
 
     QByteArray bytes;
-    bool bom = false;
     if (QFile in(file); in.exists()) {
         if (!in.open(QIODevice::ReadOnly))
             return {QFileErrno(in)};
-        bytes = WithoutBom(in.readAll(), &bom);
+        bytes = in.readAll();
     }
-    QList<Line> lines = SplitLines(bytes);
+    ProfileBytes profile = Classify(bytes);
+    QList<Line> lines = SplitLines(profile.body);
+    const bool fitsAnsi = FirstCharOutsideCp1251(section + key + value).isEmpty();
+    if (kAnsiProfiles && bytes.isEmpty()) {
+        // A new file as the platform's own calls make it, unless that would
+        // lose a character.
+        profile.encoding = fitsAnsi ? Encoding::Ansi : Encoding::Utf8;
+        profile.bom = !fitsAnsi;
+    } else if (profile.encoding == Encoding::Ansi && !fitsAnsi) {
+        // In CP1251 the value would lose characters to '?': the whole file
+        // becomes UTF-8, marked as such.
+        for (Line& line : lines)
+            line.text = Decode(Encoding::Ansi, line.text).toUtf8();
+        profile.encoding = Encoding::Utf8;
+        profile.bom = true;
+    }
+    const Encoding encoding = profile.encoding;
     const QByteArray newLine = "\r\n";
-    const Line keyLine{key.toUtf8() + '=' + value.toUtf8(), newLine};
+    const Line keyLine{Encode(encoding, key) + '=' + Encode(encoding, value), newLine};
 
-    const Found found = Locate(lines, section, key);
+    const Found found = Locate(lines, encoding, section, key);
     if (found.keyLine >= 0) {
         Line& line = lines[found.keyLine];
-        line.text = line.text.left(line.text.indexOf('=') + 1) + value.toUtf8();
+        line.text = line.text.left(line.text.indexOf('=') + 1) + Encode(encoding, value);
     } else {
         // A last line without its line end would run into the new one.
         if (!lines.isEmpty() && lines.last().end.isEmpty())
             lines.last().end = newLine;
         qsizetype insertAt = found.lastLine + 1;
         if (found.sectionLine < 0) {
-            lines.append({'[' + section.toUtf8() + ']', newLine});
+            lines.append({'[' + Encode(encoding, section) + ']', newLine});
             insertAt = lines.size();
         }
         lines.insert(insertAt, keyLine);
     }
 
-    QByteArray out = bom ? QByteArray(kUtf8Bom) : QByteArray();
+    QByteArray out = profile.bom ? QByteArray(kUtf8Bom) : QByteArray();
     for (const Line& line : lines)
         out += line.text + line.end;
 

@@ -9,9 +9,13 @@
 namespace tallyfold {
 
 // The value of key in section; fails with ENOENT when the file, the section or
-// the key is missing, with the errno when the file cannot be read. Section and key names match
-// case-insensitively; blanks around names and values are ignored; LF-only files are read as well as
-// CR LF ones.
+// the key is missing, with the errno when the file cannot be read. Section and
+// key names match case-insensitively; blanks around names and values are
+// ignored, and so is what follows a section's "]"; a value in matching double
+// quotes reads without them; LF-only files are read as well as CR LF ones.
+// The text is UTF-8 (a byte order mark is skipped). On Windows a file without
+// the mark is read in CP1251 unless it holds UTF-8 beyond ASCII, as the
+// platform's own profile calls read it.
 Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key);
 
 // The same lookup in a profile file's bytes, read once for several keys;
@@ -25,9 +29,12 @@ Result<QByteArray> ReadProfileBytes(const QString& file);
 // Sets key in section to value. An existing key's value is replaced on its own
 // line, a missing key is added at the end of its section, a missing section at
 // the end of the file, a missing file (and its folder) is created. Every other
-// line is kept byte for byte; new lines end with CR LF. The file is replaced
-// atomically. Fails, writing nothing, when value holds CR or LF (EINVAL) or
-// the file cannot be written.
+// line is kept byte for byte; new lines end with CR LF. The file keeps the
+// encoding it was read in; on Windows a new file is CP1251 when all it holds
+// fits, else UTF-8 with a byte order mark, and a CP1251 file that a value does
+// not fit becomes UTF-8 with the mark. The file is replaced atomically.
+// Fails, writing nothing, when value holds CR or LF (EINVAL) or the file
+// cannot be written.
 OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
                             const QString& value);
 
