@@ -14,7 +14,10 @@ namespace {
 
 int DecimalWidth(std::int32_t value)
 {
-    return int(QString::number(value).size());
+    int width = 1;
+    for (; value >= 10; value /= 10)
+        ++width;
+    return width;
 }
 
 bool IsPlainDecimal(const QString& text)
@@ -45,6 +48,20 @@ qsizetype CharCount(const QString& text)
            std::count_if(text.begin(), text.end(), [](QChar ch) { return ch.isLowSurrogate(); });
 }
 
+// "0042.gkf": k with zeros in front up to digits, made in one buffer (a
+// book plans thousands).
+QString NumberedName(std::int32_t k, int digits, const QString& extension)
+{
+    const int width = std::max(digits, DecimalWidth(k));
+    QString name(width + 1 + extension.size(), u'0');
+    QChar* digit = name.data() + width;
+    for (std::int32_t rest = k; rest > 0; rest /= 10)
+        *--digit = QChar(char16_t(u'0' + rest % 10));
+    name[width] = u'.';
+    std::copy(extension.begin(), extension.end(), name.begin() + width + 1);
+    return name;
+}
+
 } // namespace
 
 BookPlan PlanTargets(std::int32_t fileCount, const QString& digitCount, const QString& extension)
@@ -53,7 +70,7 @@ BookPlan PlanTargets(std::int32_t fileCount, const QString& digitCount, const QS
     BookPlan plan;
     plan.TargetNames.reserve(qMax(fileCount, 0));
     for (std::int32_t k = 1; k <= fileCount; ++k) {
-        plan.TargetNames.append(QString::number(k).rightJustified(digits, u'0') + u'.' + extension);
+        plan.TargetNames.append(NumberedName(k, digits, extension));
         plan.PercentTable.append(std::int32_t((100.0 / fileCount) * k + 0.5));
         plan.BarTable.append(std::int32_t(k * (double(kBarFullWidth) / fileCount) + 0.5));
     }

@@ -4,6 +4,7 @@
 #include "services/names/FileNames.h"
 #include "services/paths/PathForm.h"
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -15,9 +16,20 @@ namespace {
 constexpr char kHeader[] = "tallyfold plan 1";
 constexpr char kSourcePrefix[] = "source ";
 
+bool KeptAsIs(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
+}
+
 QByteArray Encode(const QString& name)
 {
-    return FileNameToBytes(name).toPercentEncoding("/");
+    QByteArray bytes = FileNameToBytes(name);
+    // Most names ("0001.gkf", "01.mp3") need no escape, and percent-encoding
+    // copies every name.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), KeptAsIs))
+        return bytes;
+    return bytes.toPercentEncoding("/");
 }
 
 QString Decode(const QByteArray& field)
@@ -34,10 +46,17 @@ QString PlanPath(const QString& bookFolder)
 
 QByteArray PlanBytes(const RunPlan& plan)
 {
-    QByteArray bytes = QByteArray(kHeader) + '\n' + kSourcePrefix + Encode(plan.sourceDir) + '\n';
-    for (const PlannedFile& file : plan.files)
-        bytes += Encode(file.target) + '\t' + QByteArray::number(file.stamp.size) + '\t' +
-                 QByteArray::number(file.stamp.modified) + '\t' + Encode(file.source) + '\n';
+    // One growing buffer: a book has thousands of lines.
+    QByteArray bytes;
+    bytes.reserve(64 * (plan.files.size() + 1));
+    bytes.append(kHeader).append('\n').append(kSourcePrefix).append(Encode(plan.sourceDir));
+    bytes.append('\n');
+    for (const PlannedFile& file : plan.files) {
+        bytes.append(Encode(file.target)).append('\t');
+        bytes.append(QByteArray::number(file.stamp.size)).append('\t');
+        bytes.append(QByteArray::number(file.stamp.modified)).append('\t');
+        bytes.append(Encode(file.source)).append('\n');
+    }
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include "services/names/CodePage.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace tallyfold {
 
@@ -19,6 +20,11 @@ bool IsKeptByte(QChar c)
 char KeptByte(QChar c)
 {
     return char(c.unicode() - kKeptByteBase);
+}
+
+bool HasKeptBytes(QStringView name)
+{
+    return std::any_of(name.begin(), name.end(), IsKeptByte);
 }
 
 } // namespace
@@ -40,6 +46,9 @@ QString FileNameFromBytes(const QByteArray& bytes)
 
 QByteArray FileNameToBytes(const QString& name)
 {
+    // Nearly every name is plain UTF-8: one conversion, no second buffer.
+    if (!HasKeptBytes(name))
+        return name.toUtf8();
     QByteArray bytes;
     bytes.reserve(name.size());
     qsizetype runStart = 0;
@@ -60,6 +69,8 @@ QByteArray FileNameToBytes(const QString& name)
 
 QString ShownFileName(const QString& name)
 {
+    if (!HasKeptBytes(name))
+        return name;
     QString shown = name;
     for (QChar& c : shown) {
         if (IsKeptByte(c))

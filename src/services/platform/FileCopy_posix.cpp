@@ -108,9 +108,8 @@ OpResult BestEffort(int result)
 // Gives a finished file its final name, replacing what stood there, and
 // takes it back when closing reveals a delayed write error. Synced: the data
 // before the name, and the name (the folder) before the return.
-OpResult Finalize(PendingFile& out, const QString& target, Durability durability)
+OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability)
 {
-    const QByteArray name = Native(target);
     const bool synced = durability == Durability::Synced;
     if (synced && Fsync(out.fd()) != 0)
         return {LastError()};
@@ -121,7 +120,7 @@ OpResult Finalize(PendingFile& out, const QString& target, Durability durability
         return closed;
     }
     if (synced) {
-        const Descriptor folder(Open(Native(FolderOf(target)).constData(), O_RDONLY | O_DIRECTORY));
+        const Descriptor folder(Open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
         if (!folder.valid() || Fsync(folder.get()) != 0)
             return {LastError()};
     }
@@ -155,16 +154,18 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
     if (const OpResult opened = posix::OpenRegular(posix::Native(source), in, info); !opened.ok())
         return opened;
 
-    posix::PendingFile out(posix::FolderOf(target));
+    const QByteArray name = posix::Native(target);
+    posix::PendingFile out(posix::FolderOf(name));
     if (const OpResult filled = posix::FillPending(out, in.get(), info, false, chunkDone);
         !filled.ok())
         return filled;
-    return posix::Finalize(out, target, Durability::Cached);
+    return posix::Finalize(out, name, Durability::Cached);
 }
 
 OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability durability)
 {
-    posix::PendingFile out(posix::FolderOf(target));
+    const QByteArray name = posix::Native(target);
+    posix::PendingFile out(posix::FolderOf(name));
     if (const OpResult opened = out.opened(); !opened.ok())
         return opened;
     for (qsizetype done = 0; done < bytes.size();) {
@@ -174,7 +175,7 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Dura
             return {posix::LastError()};
         done += put;
     }
-    return posix::Finalize(out, target, durability);
+    return posix::Finalize(out, name, durability);
 }
 
 } // namespace tallyfold

@@ -182,7 +182,7 @@ void FileMover::Move(int index, const QString& source, const QString& target,
     Descriptor in;
     if (const OpResult opened = posix::OpenRegular(from, in, move.before); !opened.ok())
         return finished_(index, opened);
-    move.file = std::make_unique<PendingFile>(move.targetFolder);
+    move.file = std::make_unique<PendingFile>(posix::FolderOf(to));
     if (const OpResult filled =
             posix::FillPending(*move.file, in.get(), move.before, true, chunkDone);
         !filled.ok())

@@ -31,6 +31,14 @@ QString FolderOf(const QString& path)
     return slash == 0 ? QStringLiteral("/") : QFileInfo(path).absolutePath();
 }
 
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash > 0)
+        return path.left(slash);
+    return slash == 0 ? QByteArray("/") : QByteArray(".");
+}
+
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
 {
     if (this != &other) {
@@ -84,7 +92,7 @@ OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
     return {};
 }
 
-PendingFile::PendingFile(const QString& folder) : folder_(Native(folder))
+PendingFile::PendingFile(QByteArray folder) : folder_(std::move(folder))
 {
     fd_ = Descriptor(OpenUnnamed(folder_.constData(), 0666));
     if (!fd_.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))

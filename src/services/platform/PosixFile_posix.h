@@ -22,6 +22,7 @@ QByteArray Native(const QString& path);
 
 // The folder that holds path.
 QString FolderOf(const QString& path);
+QByteArray FolderOf(const QByteArray& path);
 
 class Descriptor
 {
@@ -62,7 +63,7 @@ OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info);
 class PendingFile
 {
 public:
-    explicit PendingFile(const QString& folder);
+    explicit PendingFile(QByteArray folder); // as the system takes it (Native)
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile(); // removes the temporary name when it never was published
