@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BarPicture.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 // The icons live in this static library's resources, which a program linking
@@ -37,13 +38,16 @@ void BarImage::paintEvent(QPaintEvent*)
 QIcon WindowIcon()
 {
     // The PNGs rendered from packaging/tallyfold.svg, the menus' icon too.
-    // Made once, each size read by its known format: no image plugin is
-    // asked to guess what the files are.
+    // Made once, each size read by Qt's own PNG reader: a reader left to
+    // guess would load every image plugin (GIF, ICO, JPEG) to ask it first.
     static const QIcon icon = [] {
         InitIconResources();
         QIcon sizes;
-        for (const int size : {16, 32, 48, 256})
-            sizes.addPixmap(QPixmap(QStringLiteral(":/icons/tallyfold-%1.png").arg(size), "PNG"));
+        for (const int size : {16, 32, 48, 256}) {
+            QImageReader reader(QStringLiteral(":/icons/tallyfold-%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            sizes.addPixmap(QPixmap::fromImage(reader.read()));
+        }
         return sizes;
     }();
     return icon;
