@@ -117,11 +117,13 @@ class Bench:
         os.makedirs(book)
         paths = [os.path.join(source, n) for n in sorted(os.listdir(source))]
         tool = ["mv"] if move else ["cp", "--preserve=timestamps"]
-        script = 'exec "$@"' if not sync else '"$@" && sync -f "$0"'
+        # sync: None, "-f" (the target's filesystem) or "" (every filesystem,
+        # which also writes out a FUSE server's device).
+        script = 'exec "$@"' if sync is None else f'"$@" && sync {sync} "$0"'
         argv = list(prefix) + PIN + ["sh", "-c", script, book] + tool + paths + [book]
         return timed(argv)
 
-    def case(self, name, goal, data, dest_root, move=False, sync=False, prefix=()):
+    def case(self, name, goal, data, dest_root, move=False, sync=None, prefix=()):
         """Alternates ours and theirs on data (a folder), each into a fresh folder of
         dest_root; a move works on a fresh copy of data."""
         if self.only and self.only not in name:
@@ -148,16 +150,24 @@ class Bench:
     def gui_start(self):
         if self.only and self.only not in "GUI start":
             return
-        bare_source = os.path.join(self.work, "bare.cpp")
-        bare = os.path.join(self.work, "bare")
-        with open(bare_source, "w") as f:
-            f.write('#include <QApplication>\n#include <QWidget>\n'
-                    'int main(int argc, char** argv) { QApplication app(argc, argv);'
-                    ' QWidget w; w.setWindowTitle("Bare - 1.2.0"); w.resize(510, 295);'
-                    ' w.show(); return app.exec(); }\n')
         flags = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Widgets"], check=True,
                                capture_output=True, text=True).stdout.split()
-        run(["g++", "-O2", "-fPIC", "-o", bare, bare_source] + flags)
+
+        # A bare window, and one with a line of text: a window with no text
+        # never sets up its fonts (fontconfig) before its first frame.
+        def build_bare(name, title, body):
+            source = os.path.join(self.work, name + ".cpp")
+            with open(source, "w") as f:
+                f.write('#include <QApplication>\n#include <QLabel>\n'
+                        'int main(int argc, char** argv) { QApplication app(argc, argv);'
+                        f' {body} w.setWindowTitle("{title}"); w.resize(510, 295);'
+                        ' w.show(); return app.exec(); }\n')
+            program = os.path.join(self.work, name)
+            run(["g++", "-O2", "-fPIC", "-o", program, source] + flags)
+            return program
+
+        bare = build_bare("bare", "Bare - 1.2.0", "QWidget w;")
+        labelled = build_bare("labelled", "Labelled - 1.2.0", 'QLabel w("Книга");')
         # A copy out of the build tree, which would keep its settings beside it.
         app = os.path.join(self.work, "app")
         os.makedirs(app)
@@ -183,12 +193,15 @@ class Bench:
             f.write("for _ in $(seq %d); do\n" % self.runs)
             f.write(f'  taskset -c 0,1 bash {script} {gui} "^Tallyfold - 1.2.0$"\n')
             f.write(f'  taskset -c 0,1 bash {script} {bare} "^Bare - 1.2.0$"\n')
+            f.write(f'  taskset -c 0,1 bash {script} {labelled} "^Labelled - 1.2.0$"\n')
             f.write("done\n")
         out = subprocess.run(["xvfb-run", "-a", "bash", inner], check=True, env=env,
                              capture_output=True, text=True, timeout=300).stdout.split()
         values = [int(v) / 1e6 for v in out]
         self.rows.append(("GUI start to first frame on Xvfb (vs a bare Qt window)",
-                          values[0::2], values[1::2], 1.4))
+                          values[0::3], values[1::3], 1.4))
+        self.rows.append(("GUI start to first frame on Xvfb (vs a Qt window with one label)",
+                          values[0::3], values[2::3], None))
 
     def peak_memory(self, data):
         dest = os.path.join(self.work, "out")
@@ -208,7 +221,8 @@ class Bench:
             def cell(values):
                 return f"{statistics.median(values):.3f} ({min(values):.3f}-{max(values):.3f})"
             ratio = statistics.median(ours) / statistics.median(theirs)
-            print(f"| {name} | {cell(ours)} | {cell(theirs)} | {ratio:.2f} | <= {goal} |")
+            bound = "context" if goal is None else f"<= {goal}"
+            print(f"| {name} | {cell(ours)} | {cell(theirs)} | {ratio:.2f} | {bound} |")
         for note in self.notes:
             print(note)
 
@@ -234,9 +248,9 @@ def main():
         make_dataset(medium, 2000, 200 << 10)
 
         bench.case("cross-volume move, fsync 20 ms, 10000 x 4 KiB (vs mv + sync -f)", 1.3,
-                   small, tmpfs, move=True, sync=True, prefix=SYNC_DELAY)
+                   small, tmpfs, move=True, sync="-f", prefix=SYNC_DELAY)
         bench.case("cross-volume move, fsync 20 ms, 2000 x 200 KiB (vs mv + sync -f)", 1.3,
-                   medium, tmpfs, move=True, sync=True, prefix=SYNC_DELAY)
+                   medium, tmpfs, move=True, sync="-f", prefix=SYNC_DELAY)
         bench.case("copy 10000 x 4 KiB, ext4 (vs cp --preserve=timestamps)", 1.05, small,
                    bench.work)
         bench.case("copy 2000 x 200 KiB, ext4 (vs cp --preserve=timestamps)", 1.05, medium,
@@ -252,7 +266,7 @@ def main():
             bench.case("copy 1 x 1 GiB, ext4 (vs cp --preserve=timestamps)", 1.05, big,
                        bench.work)
             bench.case("move 1 x 1 GiB to tmpfs (vs mv + sync -f)", 1.3, big, tmpfs, move=True,
-                       sync=True)
+                       sync="-f")
             shutil.rmtree(big)
 
         if not bench.only or "exFAT" in bench.only:
@@ -260,9 +274,13 @@ def main():
             cards = os.path.join(bench.work, "cards")
             make_dataset(cards, 200, 2 << 20)
             bench.case("copy onto exFAT, 200 x 2 MiB (vs cp --preserve=timestamps + sync -f)",
-                       1.0, cards, card, sync=True)
+                       1.0, cards, card, sync="-f")
             bench.case("move onto exFAT, 200 x 2 MiB (vs mv + sync -f)", 1.15, cards, card,
-                       move=True, sync=True)
+                       move=True, sync="-f")
+            # sync -f does nothing on exfat-fuse; a whole sync makes the
+            # reference's move durable too.
+            bench.case("move onto exFAT, 200 x 2 MiB (vs mv + sync)", None, cards, card,
+                       move=True, sync="")
 
         bench.gui_start()
         bench.report()
