@@ -6,17 +6,20 @@ Usage: bench/bench.py [--cli PATH] [--gui PATH] [--runs N] [--work DIR] [--only 
 
 Each case runs ours and the reference alternately, pinned to two cores
 (taskset -c 0,1), and prints the median with min and max of each and the
-ratio of the medians, beside the goal:
+ratio of the medians, beside the goal ("context" for the rows that only
+put another in perspective):
 
 - cross-volume moves onto a tmpfs where every fsync-family call costs 20 ms
   (strace delays them, for both tools), against mv followed by sync -f:
   10,000 x 4 KiB and 2,000 x 200 KiB;
 - a copy and a move onto an exFAT image (exfat-fuse on a loop device),
-  200 x 2 MiB, against cp --preserve=timestamps and mv, each with sync -f;
+  200 x 2 MiB, against cp --preserve=timestamps and mv, each with sync -f
+  (which exfat-fuse ignores), and the move also against mv with a whole
+  sync, which makes the reference durable too;
 - copies on one ext4 filesystem, 10,000 x 4 KiB and 2,000 x 200 KiB, against
   cp --preserve=timestamps; a 1 GiB copy and moves to a tmpfs;
 - the window program to its first frame on Xvfb, against a bare Qt Widgets
-  window built here;
+  window built here, and one with a line of text;
 - the peak memory of a 10,000-file copy.
 
 Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, xdotool, exfat-fuse
