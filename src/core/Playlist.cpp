@@ -23,8 +23,9 @@ QString PlaylistText(const AppState& state, const QString& bookName, const QStri
     // The player reads entries with the Windows separator, whatever wrote them.
     const QString prefix = Inside(state) ? QString() : bookName + u'\\';
     QString text = u"#EXTM3U"_s;
+    text.reserve(text.size() + targets.size() * (2 + prefix.size() + 16));
     for (const QString& target : targets)
-        text += u"\r\n"_s + prefix + target;
+        text.append(u"\r\n").append(prefix).append(target);
     return text;
 }
 

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -51,11 +54,17 @@ QByteArray PlanBytes(const RunPlan& plan)
     bytes.reserve(64 * (plan.files.size() + 1));
     bytes.append(kHeader).append('\n').append(kSourcePrefix).append(Encode(plan.sourceDir));
     bytes.append('\n');
+    const auto appendNumber = [&bytes](std::int64_t value) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        bytes.append(digits, end - digits);
+    };
     for (const PlannedFile& file : plan.files) {
         bytes.append(Encode(file.target)).append('\t');
-        bytes.append(QByteArray::number(file.stamp.size)).append('\t');
-        bytes.append(QByteArray::number(file.stamp.modified)).append('\t');
-        bytes.append(Encode(file.source)).append('\n');
+        appendNumber(file.stamp.size);
+        bytes.append('\t');
+        appendNumber(file.stamp.modified);
+        bytes.append('\t').append(Encode(file.source)).append('\n');
     }
     return bytes;
 }

@@ -6,6 +6,7 @@
 #include "services/paths/PathForm.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -19,10 +20,20 @@ OpResult ListFiles(const QString& folder, QStringList& files, const QString& pat
 
     const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(pattern),
                                      QRegularExpression::CaseInsensitiveOption);
+    // "*.mp3": a plain ending, compared without the matcher for each of
+    // thousands of names.
+    const QString ending = pattern.mid(1);
+    const bool byEnding =
+        pattern.startsWith(u'*') && std::all_of(ending.begin(), ending.end(), [](QChar c) {
+            return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.');
+        });
     QStringList names;
+    names.reserve(listing.value.size());
     for (const QString& name : listing.value) {
         // Kept bytes are lone surrogates, which the matcher rejects as invalid.
-        if (matcher.match(ShownFileName(name)).hasMatch())
+        const QString shown = ShownFileName(name);
+        if (byEnding ? shown.endsWith(ending, Qt::CaseInsensitive)
+                     : matcher.match(shown).hasMatch())
             names.append(name);
     }
     SortNaturally(names);

@@ -46,15 +46,17 @@ char EncodeChar(char16_t ch)
 
 QByteArray EncodeCp1251(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    // One byte a character at most: written in place, the surplus cut.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         // A surrogate pair is one character: one '?' for it, not two.
         if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        bytes.append(EncodeChar(ch.unicode()));
+        *out++ = EncodeChar(ch.unicode());
     }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
