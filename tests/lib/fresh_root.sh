@@ -25,7 +25,6 @@ fresh_root_pristine() {
     if [[ ! -d "$pristine" ]]; then
         mirror=$(host_apt_sources | awk -v r="$release" '$3 == r {print $2; exit}')
         [[ -n "$mirror" ]] || mirror=http://deb.debian.org/debian
-        mkdir -p "$fresh_root_cache"
         making=$(mktemp -d "$fresh_root_cache/making-root.XXXXXX")
         if ! debootstrap --variant=minbase "$release" "$making/root" "$mirror" \
             >"$making/log" 2>&1; then
@@ -33,7 +32,7 @@ fresh_root_pristine() {
             rm -rf "$making"
             return 1
         fi
-        mv -T "$making/root" "$pristine" 2>/dev/null || true # another run was first
+        mv -T "$making/root" "$pristine"
         rm -rf "$making"
     fi
     echo "$pristine"
@@ -43,6 +42,11 @@ fresh_root_pristine() {
 # archives. Downloaded packages are kept in the cache between runs.
 fresh_root_make() {
     local folder=$1 pristine
+    # One run at a time uses the cache: apt locks the packages' folder, and
+    # a second debootstrap would only repeat the first.
+    mkdir -p "$fresh_root_cache"
+    exec {fresh_root_lock}>"$fresh_root_cache/root.lock"
+    flock "$fresh_root_lock"
     pristine=$(fresh_root_pristine) || return 1
     cp -a "$pristine" "$folder/root"
     fresh_root=$folder/root
