@@ -73,7 +73,7 @@ struct FileMover::Batch
         int index;
         QByteArray source;
         QByteArray target;
-        QString targetFolder;
+        QByteArray targetFolder;
         FileStatus before;
         std::unique_ptr<PendingFile> file;
         bool published = false;
@@ -87,7 +87,8 @@ struct FileMover::Batch
     // Gives each copy its name; the folders are synced once they hold them all.
     static std::vector<Pending> PublishAll(std::vector<Pending> durable, const Finished& finished);
     // The folders that could not be made durable, each with its errno.
-    static std::vector<std::pair<QString, int>> SyncFolders(const std::vector<Pending>& published);
+    static std::vector<std::pair<QByteArray, int>>
+    SyncFolders(const std::vector<Pending>& published);
 };
 
 std::vector<FileMover::Batch::Pending> FileMover::Batch::SyncData(std::vector<Pending> waiting,
@@ -134,17 +135,16 @@ std::vector<FileMover::Batch::Pending> FileMover::Batch::PublishAll(std::vector<
     return published;
 }
 
-std::vector<std::pair<QString, int>>
+std::vector<std::pair<QByteArray, int>>
 FileMover::Batch::SyncFolders(const std::vector<Pending>& published)
 {
-    std::vector<QString> folders;
-    std::vector<std::pair<QString, int>> failed;
+    std::vector<QByteArray> folders;
+    std::vector<std::pair<QByteArray, int>> failed;
     for (const Pending& move : published) {
         if (Contains(folders, move.targetFolder))
             continue;
         folders.push_back(move.targetFolder);
-        Descriptor folder(
-            posix::Open(posix::Native(move.targetFolder).constData(), O_RDONLY | O_DIRECTORY));
+        Descriptor folder(posix::Open(move.targetFolder.constData(), O_RDONLY | O_DIRECTORY));
         if (!folder.valid() || posix::Fsync(folder.get()) != 0)
             failed.emplace_back(move.targetFolder, LastError());
     }
@@ -178,11 +178,11 @@ void FileMover::Move(int index, const QString& source, const QString& target,
             return finished_(index, {renamed});
     }
 
-    Batch::Pending move{index, from, to, posix::FolderOf(target), {}, nullptr, false};
+    Batch::Pending move{index, from, to, posix::FolderOf(to), {}, nullptr, false};
     Descriptor in;
     if (const OpResult opened = posix::OpenRegular(from, in, move.before); !opened.ok())
         return finished_(index, opened);
-    move.file = std::make_unique<PendingFile>(posix::FolderOf(to));
+    move.file = std::make_unique<PendingFile>(move.targetFolder);
     if (const OpResult filled =
             posix::FillPending(*move.file, in.get(), move.before, true, chunkDone);
         !filled.ok())
@@ -212,7 +212,7 @@ void FileMover::Finish()
 
     const std::vector<Batch::Pending> published =
         Batch::PublishAll(Batch::SyncData(std::move(moves), finished_), finished_);
-    const std::vector<std::pair<QString, int>> failedFolders = Batch::SyncFolders(published);
+    const std::vector<std::pair<QByteArray, int>> failedFolders = Batch::SyncFolders(published);
 
     // Only now may a source go, and only the one that was copied. Every
     // source is looked at before any goes: two names of one file (hard

@@ -108,11 +108,12 @@ Result<QByteArray> ReadFileBytes(const QString& path)
 
 OpResult MakeDurable(const QString& path)
 {
-    posix::Descriptor file(posix::Open(Native(path).constData(), O_RDONLY | O_NONBLOCK));
+    const QByteArray name = Native(path);
+    posix::Descriptor file(posix::Open(name.constData(), O_RDONLY | O_NONBLOCK));
     if (!file.valid() || posix::Fsync(file.get()) != 0)
         return {LastError()};
     posix::Descriptor folder(
-        posix::Open(Native(posix::FolderOf(path)).constData(), O_RDONLY | O_DIRECTORY));
+        posix::Open(posix::FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
     if (!folder.valid() || posix::Fsync(folder.get()) != 0)
         return {LastError()};
     return {};

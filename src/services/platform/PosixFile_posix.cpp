@@ -4,7 +4,6 @@
 #include "services/names/FileNames.h"
 #include "services/platform/PosixCalls.h"
 
-#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,18 +20,9 @@ QByteArray Native(const QString& path)
     return FileNameToBytes(path);
 }
 
-QString FolderOf(const QString& path)
-{
-    // The run's paths are absolute; QFileInfo would stat nothing but cost
-    // more than the copy of a small file's name.
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash > 0)
-        return path.left(slash);
-    return slash == 0 ? QStringLiteral("/") : QFileInfo(path).absolutePath();
-}
-
 QByteArray FolderOf(const QByteArray& path)
 {
+    // A name without a folder lies in the working one, as the system reads it.
     const qsizetype slash = path.lastIndexOf('/');
     if (slash > 0)
         return path.left(slash);

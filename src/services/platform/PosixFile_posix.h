@@ -20,8 +20,7 @@ int LastError();
 // A path as the system takes it (the kept bytes of a name that is not UTF-8).
 QByteArray Native(const QString& path);
 
-// The folder that holds path.
-QString FolderOf(const QString& path);
+// The folder that holds path (as the system takes it, see Native).
 QByteArray FolderOf(const QByteArray& path);
 
 class Descriptor
