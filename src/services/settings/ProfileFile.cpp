@@ -203,12 +203,10 @@ OpResult WriteProfileString(const QString& file, const QString& section, const Q
     if (value.contains(u'\r') || value.contains(u'\n'))
         return {EINVAL};
 
-    QByteArray bytes;
-    if (QFile in(file); in.exists()) {
-        if (!in.open(QIODevice::ReadOnly))
-            return {QFileErrno(in)};
-        bytes = in.readAll();
-    }
+    const Result<QByteArray> read = ReadProfileBytes(file);
+    if (!read.ok() && read.error != ENOENT)
+        return {read.error};
+    const QByteArray& bytes = read.value; // empty for a file not there yet
     ProfileBytes profile = Classify(bytes);
     QList<Line> lines = SplitLines(profile.body);
     const bool fitsAnsi = FirstCharOutsideCp1251(section + key + value).isEmpty();
