@@ -30,6 +30,7 @@ packages=(
     dpkg-dev lintian        # the Debian package: its dependencies and its check
     debootstrap             # a fresh system to install the package on
     desktop-file-utils appstream  # validating the menu entry and the metainfo
+    groff-base              # rendering the manual pages, to see they have no warnings
 )
 
 if [[ ${1:-} == windows ]]; then
