@@ -3,7 +3,7 @@
 // start from an interrupted run.
 #pragma once
 
-#include "core/RunPlan.h"
+#include "core/PlanFile.h"
 #include "services/platform/FileOps.h"
 
 #include <QString>
@@ -12,9 +12,9 @@ namespace tallyfold::test {
 
 // 1.mp3 … files.mp3 of sourceDir (which must exist) planned as 0001.gkf …,
 // each with its stamp as it is now.
-inline RunPlan NumberedPlan(const QString& sourceDir, int files)
+inline PlanFile NumberedPlan(const QString& sourceDir, int files)
 {
-    RunPlan plan{sourceDir, {}};
+    PlanFile plan{sourceDir, {}};
     for (int k = 1; k <= files; ++k) {
         const QString source = QString::number(k) + QStringLiteral(".mp3");
         plan.files.append({QString::number(k).rightJustified(4, u'0') + QStringLiteral(".gkf"),

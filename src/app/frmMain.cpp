@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 
 #include "app/BarPicture.h"
+#include "app/WindowRun.h"
 #include "core/AppState.h"
 #include "core/BookNaming.h"
 #include "core/BookOrder.h"
@@ -287,13 +288,12 @@ void frmMain::Start()
         return;
     const QString bookName = Namet_->text();
 
-    MessageBoxMessenger messenger;
     QtEventPump pump;
-    MessageBoxQuestions questions(&stopRequested_);
+    WindowRun run(*this, stopRequested_);
     stopRequested_ = false;
     running_ = true;
-    const RunSummary summary = RunBook(state_, {*this, messenger, pump, questions}, bookName,
-                                       Numet_->text(), Vext_->text());
+    const RunSummary summary =
+        RunBook(state_, {run, pump, run}, bookName, Numet_->text(), Vext_->text());
     running_ = false;
     BookCounter_ = NextBookCounter(bookName, BookCounter_);
     switch (summary.outcome) {
@@ -514,41 +514,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-}
-
-void frmMain::setNamepEnabled(bool enabled)
-{
-    Namep_->setEnabled(enabled);
-}
-
-void frmMain::setButtopEnabled(bool enabled)
-{
-    Buttop_->setEnabled(enabled);
-}
-
-void frmMain::setPropEnabled(bool enabled)
-{
-    Prop_->setEnabled(enabled);
-}
-
-void frmMain::setButtStartEnabled(bool enabled)
-{
-    ButtStart_->setEnabled(enabled);
-}
-
-void frmMain::setProiWidth(int pixels)
-{
-    Proi_->resize(pixels, Proi_->height());
-}
-
-void frmMain::setProlCaption(const QString& caption)
-{
-    Prol_->setText(caption);
-}
-
-void frmMain::setProtText(const QString& text)
-{
-    Prot_->setText(text);
 }
 
 } // namespace tallyfold

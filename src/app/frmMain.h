@@ -2,8 +2,6 @@
 // frmMain: the main window, which gathers a book's parameters and runs it.
 #pragma once
 
-#include "core/ProgressView.h"
-
 #include <QWidget>
 #include <cstdint>
 
@@ -24,14 +22,14 @@ namespace tallyfold {
 
 struct AppState;
 
-class frmMain final : public QWidget, public ProgressView
+class frmMain final : public QWidget
 {
     Q_OBJECT
 public:
     // Works on TheAppState().
     explicit frmMain(QWidget* parent = nullptr);
 
-    // The controls, for the run and for tests.
+    // The controls, for the run's adapter (WindowRun) and for tests.
     QFrame* Namep() const { return Namep_; }
     QLineEdit* Namet() const { return Namet_; }
     QLineEdit* Numet() const { return Numet_; }
@@ -51,15 +49,6 @@ public:
     std::int16_t BookCounter() const { return BookCounter_; }
     const QString& CustomExtension() const { return CustomExtension_; }
     bool running() const { return running_; }
-
-    // ProgressView
-    void setNamepEnabled(bool enabled) override;
-    void setButtopEnabled(bool enabled) override;
-    void setPropEnabled(bool enabled) override;
-    void setButtStartEnabled(bool enabled) override;
-    void setProiWidth(int pixels) override;
-    void setProlCaption(const QString& caption) override;
-    void setProtText(const QString& text) override;
 
     // The handlers of the buttons, also reachable from the keyboard.
     void Open();

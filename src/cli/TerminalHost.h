@@ -1,61 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run's window, messages and event pump for a terminal.
+// A run shown on a terminal: its progress line, its messages as text.
 #pragma once
 
+#include "cli/ProgressLine.h"
 #include "core/EventPump.h"
-#include "core/Messenger.h"
-#include "core/ProgressView.h"
-
-#include <cstdio>
+#include "core/RunEvents.h"
 
 namespace tallyfold::cli {
 
-// Prints text and a line end to stdout.
-void PrintOutput(const QString& text);
-
-// Prints text to stderr, each line (CR LF or LF) starting with
-// "tallyfold-cli: ", as a terminal tool's errors do.
-void PrintError(const QString& text);
-
-// The exit status once everything is written: a write to stdout that failed
-// (a full disk, a closed pipe) is reported on stderr, as coreutils do, and
-// turns a success into 1.
-int FinishOutput(int exitCode);
-
-// Shows a one-line progress bar on stderr when it is a terminal, and prints
-// the run's messages as text: style 97 (information) to stdout, the rest to
-// stderr (PrintError). Every message is answered with its first button.
-class TerminalHost final : public ProgressView, public Messenger, public EventPump
+// Draws a one-line progress bar on stderr when it is a terminal, and prints
+// the run's messages: information to stdout, errors and questions to stderr
+// (PrintError).
+class TerminalHost final : public RunEvents, public EventPump
 {
 public:
-    explicit TerminalHost(int fileCount);
+    TerminalHost();
 
-    void setNamepEnabled(bool) override {}
-    void setButtopEnabled(bool) override {}
-    void setPropEnabled(bool) override {}
-    void setButtStartEnabled(bool) override {}
-    void setProiWidth(int pixels) override;
-    void setProlCaption(const QString& caption) override;
-    void setProtText(const QString& text) override;
-    void fileStarting(int number, const QString& target) override;
+    void Started(int fileCount, Transfer transfer) override;
+    void FileStarting(int number, const QString& target) override;
+    void FileDone(int number, ProgressStep step) override;
+    void PlaylistStarting() override;
+    void Tell(Severity severity, const QString& text) override;
+    void Ended(const RunSummary& summary) override;
 
-    int ShowMessage(const QString& text, int style, const QString& title) override;
-
+    // A terminal has no events of its own to let run between files.
     void PumpEvents() override {}
 
 private:
+    void Caption(const QString& caption);
     void Redraw();
     void EndProgressLine();
 
     bool interactive_;
-    bool escapes_;
-    qsizetype lineLength_ = 0; // of the progress line drawn last
-    int fileCount_;
-    int barPixels_ = 0;
+    ProgressLine line_;
+    int fileCount_ = 0;
     int number_ = 0;
-    QString percent_;
+    int percent_ = -1; // none until the first file is done
     QString target_;
-    bool lineOpen_ = false;
 };
 
 } // namespace tallyfold::cli

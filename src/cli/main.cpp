@@ -2,6 +2,7 @@
 // tallyfold-cli: one book from a terminal, through the same run as the window.
 #include "Version.h"
 #include "cli/CliOptions.h"
+#include "cli/Output.h"
 #include "cli/SettingsResult.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalHost.h"
@@ -110,9 +111,9 @@ int Run(const cli::CliOptions& options)
         return kAllArrived;
     }
 
-    cli::TerminalHost host(state.FileCount);
+    cli::TerminalHost host;
     cli::CatchStopSignals();
-    const RunSummary summary = RunBook(state, {host, host, host, questions}, options.bookName,
+    const RunSummary summary = RunBook(state, {host, host, questions}, options.bookName,
                                        options.digits, options.extension);
     switch (summary.outcome) {
     case RunSummary::AllArrived:

@@ -64,10 +64,11 @@ QString NumberedName(std::int32_t k, int digits, const QString& extension)
 
 } // namespace
 
-BookPlan PlanTargets(std::int32_t fileCount, const QString& digitCount, const QString& extension)
+TargetTables PlanTargets(std::int32_t fileCount, const QString& digitCount,
+                         const QString& extension)
 {
     const int digits = digitCount.toInt();
-    BookPlan plan;
+    TargetTables plan;
     plan.TargetNames.reserve(qMax(fileCount, 0));
     for (std::int32_t k = 1; k <= fileCount; ++k) {
         plan.TargetNames.append(NumberedName(k, digits, extension));
@@ -81,7 +82,7 @@ BookPlan PlanTargets(std::int32_t fileCount, const QString& digitCount, const QS
     return plan;
 }
 
-void StorePlan(AppState& state, BookPlan plan)
+void StoreTargetTables(AppState& state, TargetTables plan)
 {
     state.TargetNames = std::move(plan.TargetNames);
     state.PercentTable = std::move(plan.PercentTable);

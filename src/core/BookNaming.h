@@ -17,7 +17,7 @@ inline constexpr int kBarFullWidth = 500;
 inline constexpr int kMinBookNameLength = 5;
 
 // A run's names and progress steps; entry k-1 belongs to file k.
-struct BookPlan
+struct TargetTables
 {
     QStringList TargetNames; // "0001.gkf" …
     QVector<std::int32_t> PercentTable;
@@ -25,10 +25,11 @@ struct BookPlan
 };
 
 // The plan for fileCount files; the last steps are exactly 100 and 500.
-BookPlan PlanTargets(std::int32_t fileCount, const QString& digitCount, const QString& extension);
+TargetTables PlanTargets(std::int32_t fileCount, const QString& digitCount,
+                         const QString& extension);
 
 // Gives state the plan of a run that starts now.
-void StorePlan(AppState& state, BookPlan plan);
+void StoreTargetTables(AppState& state, TargetTables plan);
 
 // "Book12" -> "BOOK_012.m3u".
 QString PlaylistName(const QString& bookName);

@@ -11,7 +11,7 @@ namespace tallyfold {
 QString BookOrderText(const AppState& state, const QString& bookName, const QString& digitCount,
                       const QString& extension)
 {
-    const BookPlan plan = PlanTargets(state.FileCount, digitCount, extension);
+    const TargetTables plan = PlanTargets(state.FileCount, digitCount, extension);
     QString text;
     text.reserve(qsizetype(state.FileCount) * 40);
     for (int i = 0; i < state.FileCount; ++i)

@@ -57,25 +57,4 @@ int ShowMessage(const QString& text, int code, const QString& title)
     return state.MessageResult;
 }
 
-bool MessageBoxQuestions::ReplaceFiles(const QString& bookName, int entries)
-{
-    return tallyfold::ShowMessage(u"Папка книги \""_s + bookName + u"\" уже содержит файлы ("_s +
-                                      QString::number(entries) + u"). Заменить их?"_s,
-                                  83, u"not"_s) == 1;
-}
-
-bool MessageBoxQuestions::Resume(const QString& bookName, int inPlace, int planned)
-{
-    return tallyfold::ShowMessage(u"Запись книги \""_s + bookName +
-                                      u"\" была прервана: на месте "_s + QString::number(inPlace) +
-                                      u" из "_s + QString::number(planned) +
-                                      u" файлов. Продолжить её?"_s,
-                                  83, u"not"_s) == 1;
-}
-
-int MessageBoxMessenger::ShowMessage(const QString& text, int style, const QString& title)
-{
-    return tallyfold::ShowMessage(text, style, title);
-}
-
 } // namespace tallyfold

@@ -7,7 +7,7 @@
 #include "app/BarPicture.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
-#include "core/RunPlan.h"
+#include "core/PlanFile.h"
 #include "services/listing/SubScanDir.h"
 #include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
@@ -319,9 +319,9 @@ private slots:
         OpenedBook(u"src"_s);
         window_->Namet()->setText(u"Book1"_s);
         // A copy cut short after its first file.
-        const RunPlan plan = NumberedPlan(state_.SourceDir, 3);
+        const PlanFile plan = NumberedPlan(state_.SourceDir, 3);
         QDir().mkpath(root_ + u"res/Book1"_s);
-        QVERIFY(WritePlan(root_ + u"res/Book1"_s, plan).ok());
+        QVERIFY(WritePlanFile(root_ + u"res/Book1"_s, plan).ok());
         QVERIFY(QFile::copy(state_.SourceDir + u"1.mp3"_s, root_ + u"res/Book1/0001.gkf"_s));
 
         QString question;
@@ -383,7 +383,7 @@ private slots:
     void aDropDuringARunIsRefused()
     {
         MakeSources(u"src"_s, 1);
-        window_->setButtopEnabled(false); // as while a run works
+        window_->Buttop()->setEnabled(false); // as while a run works
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(root_ + u"src"_s)});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -399,7 +399,7 @@ private slots:
         QApplication::sendEvent(window_.get(), &drop);
         QTRY_VERIFY(noMessage);
         QVERIFY(state_.SourceDir != root_ + u"src/"_s);
-        window_->setButtopEnabled(true);
+        window_->Buttop()->setEnabled(true);
     }
 
     void playlistInsideTakesAnyName()

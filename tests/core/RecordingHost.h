@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A run host for tests: records what the run did to the window and what it
-// said, in order, and answers every message with its first button.
+// A run host for tests: records the run's events and what it said, in
+// order, and answers its questions as told.
 #pragma once
 
-#include "core/SubProcess.h"
+#include "core/RunHost.h"
 
 #include <QStringList>
 #include <functional>
@@ -13,14 +13,10 @@ namespace tallyfold::test {
 struct Message
 {
     QString text;
-    int style = 0;
-    QString title;
+    Severity severity = Severity::Information;
 };
 
-class RecordingHost final : public ProgressView,
-                            public Messenger,
-                            public EventPump,
-                            public RunQuestions
+class RecordingHost final : public RunEvents, public EventPump, public RunQuestions
 {
 public:
     QStringList calls;
@@ -32,7 +28,7 @@ public:
     bool resumeAnswer = true;
     std::function<bool()> stopWhen; // asked between files
 
-    RunHost host() { return {*this, *this, *this, *this}; }
+    RunHost host() { return {*this, *this, *this}; }
 
     bool ReplaceFiles(const QString& bookName, int entries) override
     {
@@ -46,27 +42,34 @@ public:
     }
     bool StopRequested() override { return stopWhen && stopWhen(); }
 
-    void setNamepEnabled(bool on) override { calls << Flag(QStringLiteral("Namep"), on); }
-    void setButtopEnabled(bool on) override { calls << Flag(QStringLiteral("Buttop"), on); }
-    void setPropEnabled(bool on) override { calls << Flag(QStringLiteral("Prop"), on); }
-    void setButtStartEnabled(bool on) override { calls << Flag(QStringLiteral("ButtStart"), on); }
-    void setProiWidth(int pixels) override
+    void Started(int fileCount, Transfer transfer) override
     {
-        calls << QStringLiteral("Proi=") + QString::number(pixels);
+        calls << QStringLiteral("started %1 %2")
+                     .arg(fileCount)
+                     .arg(transfer == Transfer::Move ? QStringLiteral("move")
+                                                     : QStringLiteral("copy"));
     }
-    void setProlCaption(const QString& caption) override
+    void FileStarting(int number, const QString& target) override
     {
-        calls << QStringLiteral("Prol=") + caption;
+        calls << QStringLiteral("file %1 %2").arg(number).arg(target);
     }
-    void setProtText(const QString& text) override { calls << QStringLiteral("Prot=") + text; }
-
-    int ShowMessage(const QString& text, int style, const QString& title) override
+    void FileDone(int number, ProgressStep step) override
     {
-        messages.append({text, style, title});
-        calls << QStringLiteral("message ") + QString::number(style);
+        calls << QStringLiteral("done %1: %2% %3").arg(number).arg(step.percent).arg(step.bar);
+    }
+    void PlaylistStarting() override { calls << QStringLiteral("playlist"); }
+    void Tell(Severity severity, const QString& text) override
+    {
+        messages.append({text, severity});
+        calls << Name(severity);
         if (onMessage)
             onMessage();
-        return 1;
+    }
+    void Ended(const RunSummary& summary) override
+    {
+        calls << QStringLiteral("ended %1/%2")
+                     .arg(summary.arrived)
+                     .arg(summary.arrived + summary.failed);
     }
 
     void PumpEvents() override
@@ -77,9 +80,17 @@ public:
     }
 
 private:
-    static QString Flag(const QString& name, bool on)
+    static QString Name(Severity severity)
     {
-        return name + (on ? QStringLiteral(" on") : QStringLiteral(" off"));
+        switch (severity) {
+        case Severity::Information:
+            return QStringLiteral("information");
+        case Severity::Error:
+            return QStringLiteral("error");
+        case Severity::Question:
+            return QStringLiteral("question");
+        }
+        return {};
     }
 };
 

@@ -35,7 +35,7 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(int, index);
         QFETCH(QString, name);
-        const BookPlan plan = PlanTargets(files, digits, extension);
+        const TargetTables plan = PlanTargets(files, digits, extension);
         QCOMPARE(plan.TargetNames.size(), files);
         QCOMPARE(plan.TargetNames.at(index), name);
     }
@@ -56,7 +56,7 @@ private slots:
         QFETCH(int, files);
         QFETCH(IntList, percent);
         QFETCH(IntList, bar);
-        const BookPlan plan = PlanTargets(files, u"4"_s, u"gkf"_s);
+        const TargetTables plan = PlanTargets(files, u"4"_s, u"gkf"_s);
         QCOMPARE(plan.PercentTable, percent);
         QCOMPARE(plan.BarTable, bar);
     }
@@ -64,13 +64,13 @@ private slots:
     void manyFilesAndReplanning()
     {
         AppState state;
-        StorePlan(state, PlanTargets(400, u"4"_s, u"gkf"_s));
+        StoreTargetTables(state, PlanTargets(400, u"4"_s, u"gkf"_s));
         QCOMPARE(state.PercentTable.first(), 0);
         QCOMPARE(state.BarTable.first(), 1);
         QCOMPARE(state.PercentTable.last(), 100);
         QCOMPARE(state.BarTable.last(), 500);
 
-        StorePlan(state, PlanTargets(0, u"4"_s, u"gkf"_s));
+        StoreTargetTables(state, PlanTargets(0, u"4"_s, u"gkf"_s));
         QVERIFY(state.TargetNames.isEmpty());
         QVERIFY(state.PercentTable.isEmpty());
         QVERIFY(state.BarTable.isEmpty());

@@ -30,7 +30,7 @@ private:
         state_.ResultDir = WithTrailingSeparator(ProgramPath(dir_.path()));
         state_.FileCount = files;
         state_.Options.PlayInside = std::int16_t(inside);
-        StorePlan(state_, PlanTargets(files, u"4"_s, u"gkf"_s));
+        StoreTargetTables(state_, PlanTargets(files, u"4"_s, u"gkf"_s));
         QDir(state_.ResultDir).mkdir(book);
     }
 

@@ -5,7 +5,7 @@
 #include "RecordingHost.h"
 #include "ScratchMount.h"
 #include "TestMain.h"
-#include "core/RunPlan.h"
+#include "core/PlanFile.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
 #include "services/platform/BookLock.h"
@@ -62,10 +62,10 @@ private:
     void InterruptedMove()
     {
         MakeBook(5);
-        const RunPlan plan = NumberedPlan(Source(), 5);
+        const PlanFile plan = NumberedPlan(Source(), 5);
         const QString book = Result() + u"Book7/"_s;
         QDir().mkpath(book);
-        QVERIFY(WritePlan(book, plan).ok());
+        QVERIFY(WritePlanFile(book, plan).ok());
         for (int k = 1; k <= 3; ++k)
             QVERIFY(QFile::copy(Source() + u"%1.mp3"_s.arg(k), book + u"000%1.gkf"_s.arg(k)));
         QFile::remove(Source() + u"1.mp3"_s);
@@ -109,15 +109,12 @@ private slots:
         MakeBook(3);
         const RunSummary summary = Run();
         QCOMPARE(summary.outcome, RunSummary::AllArrived);
-        QCOMPARE(recorder_.calls,
-                 (QStringList{u"Namep off"_s, u"Buttop off"_s, u"Proi=0"_s,
-                              u"Prol=Процесс копирования файлов:"_s, u"Prop on"_s, u"Prot=33%"_s,
-                              u"Proi=167"_s, u"Prot=67%"_s, u"Proi=333"_s, u"Prot=100%"_s,
-                              u"Proi=500"_s, u"Prol=Создание плей листа."_s, u"message 97"_s,
-                              u"Prol=Обработка файлов:"_s, u"ButtStart off"_s, u"Buttop on"_s,
-                              u"Prop off"_s}));
+        QCOMPARE(
+            recorder_.calls,
+            (QStringList{u"started 3 copy"_s, u"file 1 0001.gkf"_s, u"done 1: 33% 167"_s,
+                         u"file 2 0002.gkf"_s, u"done 2: 67% 333"_s, u"file 3 0003.gkf"_s,
+                         u"done 3: 100% 500"_s, u"playlist"_s, u"information"_s, u"ended 3/3"_s}));
         QCOMPARE(recorder_.messages.first().text, u"Сохранено успешно 3gkf-файлов!"_s);
-        QCOMPARE(recorder_.messages.first().title, u"not"_s);
         QVERIFY(recorder_.pumps >= 6);
 
         const QString book = Result() + u"Book7/"_s;
@@ -136,7 +133,7 @@ private slots:
         state_.Options.DeleteSource = 1;
         state_.Options.PlayInside = 1;
         QCOMPARE(Run().outcome, RunSummary::AllArrived);
-        QVERIFY(recorder_.calls.contains(u"Prol=Процесс перемещения файлов:"_s));
+        QVERIFY(recorder_.calls.contains(u"started 3 move"_s));
         QVERIFY(!QFileInfo::exists(Source()));
         QCOMPARE(Entries(Result() + u"Book7/"_s),
                  (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s, u"BOOK_007.m3u"_s}));
@@ -162,14 +159,15 @@ private slots:
         QCOMPARE(summary.outcome, RunSummary::SomeFailed);
         QCOMPARE(summary.arrived, 1);
         QCOMPARE(recorder_.messages.size(), 1);
-        QCOMPARE(recorder_.messages.first().style, 1);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Error);
         QCOMPARE(
             recorder_.messages.first().text,
             u"Сохранено 1 из 3 gkf-файлов.\r\nНе удалось обработать: 1.mp3 (файл уже существует), "
             u"и ещё 1."_s);
         QCOMPARE(Entries(Source()), (QStringList{u"1.mp3"_s, u"3.mp3"_s}));
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier"));
-        QVERIFY(recorder_.calls.endsWith(u"Prop off"_s)); // the window is set back all the same
+        QVERIFY(
+            recorder_.calls.last().startsWith(u"ended "_s)); // the window is set back all the same
     }
 
     void copyReplacesAndReusesTheBookFolder()
@@ -202,7 +200,7 @@ private slots:
             posix::SetFaultHook(
                 [](posix::Call call) { return call == posix::Call::Mkdir ? EACCES : 0; });
         QCOMPARE(Run().outcome, RunSummary::Stopped);
-        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         QCOMPARE(recorder_.messages.first().text, u"Не удаётся создать папку книги: \""_s +
                                                       Result() + u"Book7\" ("_s + reason + u")."_s);
         QCOMPARE(Entries(Source()).size(), 2);
@@ -226,7 +224,7 @@ private slots:
         const auto first = BookLock::Take(Result() + heldAs);
         QVERIFY(first.ok());
         QCOMPARE(Run().outcome, RunSummary::Stopped);
-        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         QCOMPARE(recorder_.messages.first().text, u"Книга \"Book7\" уже записывается."_s);
         QCOMPARE(Entries(Result() + u"Book7"_s), QStringList{u".tallyfold-tmp-4242-1"_s});
     }
@@ -265,7 +263,7 @@ private slots:
             return;
         }
         QCOMPARE(summary.outcome, RunSummary::Declined);
-        QCOMPARE(recorder_.calls.size(), 1); // not a control touched, not a word more
+        QCOMPARE(recorder_.calls.size(), 1); // not an event, not a word more
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier book"));
         QCOMPARE(Entries(Result()), QStringList{u"Book7"_s});
     }
@@ -280,7 +278,7 @@ private slots:
         QCOMPARE(Run().outcome, RunSummary::AllArrived);
         QVERIFY(planSeen);
         QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
-        const auto gone = ReadPlan(Result() + u"Book7"_s);
+        const auto gone = ReadPlanFile(Result() + u"Book7"_s);
         QCOMPARE(gone.error, ENOENT);
     }
 
@@ -329,7 +327,7 @@ private slots:
         QCOMPARE(Run().outcome, RunSummary::Declined);
         QCOMPARE(recorder_.calls, QStringList{u"resume Book7 3/5?"_s});
         QCOMPARE(Entries(Source()), (QStringList{u"3.mp3"_s, u"4.mp3"_s, u"5.mp3"_s}));
-        QVERIFY(ReadPlan(Result() + u"Book7"_s).ok());
+        QVERIFY(ReadPlanFile(Result() + u"Book7"_s).ok());
     }
 
     void aStoppedRunFinishesItsFileKeepsItsPlanAndIsResumed_data()
@@ -352,7 +350,7 @@ private slots:
         QCOMPARE(recorder_.messages.first().text,
                  u"Сохранено 2 из 5 gkf-файлов.\r\nЗапись книги остановлена; новый Старт её "
                  u"продолжит."_s);
-        QVERIFY(recorder_.calls.endsWith(u"Prop off"_s));
+        QVERIFY(recorder_.calls.last().startsWith(u"ended "_s));
         QCOMPARE(Entries(Result() + u"Book7"_s),
                  (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"0002.gkf"_s}));
         QVERIFY(!QFileInfo::exists(Result() + u"BOOK_007.m3u"_s));
@@ -377,7 +375,7 @@ private slots:
             WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 100));
         Relist(small.path());
         QCOMPARE(Run().outcome, RunSummary::Stopped);
-        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         QVERIFY2(
             recorder_.messages.first().text.contains(u"Свободно: 65536, требуется: 3000.\r\n"_s),
             qPrintable(recorder_.messages.first().text));
@@ -445,7 +443,7 @@ private slots:
         MakeBook(3);
         QFile::remove(Source() + u"2.mp3"_s); // gone since the listing
         QCOMPARE(Run().outcome, RunSummary::Stopped);
-        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         QCOMPARE(recorder_.messages.first().text,
                  u"Не удаётся прочитать файл: \r\n"_s + Source() + u"2.mp3"_s);
         QCOMPARE(Entries(Result()), QStringList());
@@ -456,7 +454,7 @@ private slots:
         MakeBook(0);
         QCOMPARE(state_.FileCount, 1);
         QCOMPARE(Run().outcome, RunSummary::Stopped);
-        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         QCOMPARE(Entries(Result()), QStringList());
     }
 
@@ -468,7 +466,7 @@ private slots:
         WriteBytes(Source() + u"4.mp3"_s, QByteArray(100 * 1024, 'x'));
         Relist(small.path());
         QCOMPARE(Run().outcome, RunSummary::Stopped);
-        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         const QString text = recorder_.messages.first().text;
         QVERIFY2(text.startsWith(u"К сожалению, недостаточно места на диске: \""_s +
                                  small.path().chopped(1) + u"\"\r\nСвободно: 65536, требуется: "_s +
@@ -515,7 +513,7 @@ private slots:
         };
         const RunSummary second = Run();
         QCOMPARE(second.outcome, RunSummary::SomeFailed);
-        QCOMPARE(recorder_.messages.first().style, 1);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Error);
         const QStringList numbered =
             Entries(small.path() + u"Book7"_s).filter(QRegularExpression(u"^\\d{4}\\.gkf$"_s));
         for (const QString& name : numbered) {
@@ -572,7 +570,7 @@ private slots:
             return call == posix::Call::OpenUnnamed && ++files == 5 ? ENOSPC : 0;
         });
         QCOMPARE(Run().outcome, RunSummary::SomeFailed);
-        QCOMPARE(recorder_.messages.first().style, 1);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Error);
         QCOMPARE(recorder_.messages.first().text,
                  u"Сохранено 3 из 3 gkf-файлов.\r\nПлей лист не записан: BOOK_007.m3u (нет места "
                  u"на диске)."_s);
@@ -587,7 +585,7 @@ private slots:
         QCOMPARE(Run().outcome, RunSummary::Stopped);
         QCOMPARE(recorder_.messages.first().text,
                  u"Не удаётся определить свободное место на диске: \""_s + Result() + u"\""_s);
-        QCOMPARE(recorder_.messages.first().style, 1);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Error);
     }
 
     void resultFolderThatIsNoPathStops()
@@ -642,7 +640,7 @@ private slots:
             QVERIFY(QDir(Source()).rename(Source(), book));
         state_.SourceDir = book + u'/';
         QCOMPARE(Run().outcome, RunSummary::Stopped);
-        QCOMPARE(recorder_.calls, QStringList{u"message 1"_s});
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         QCOMPARE(recorder_.messages.first().text,
                  u"Папка книги совпадает с исходной папкой: \""_s + book + u'"');
         QCOMPARE(Entries(book), (QStringList{u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}));

@@ -10,6 +10,7 @@
 //   tallyfold-gallery idle-cpu           CPU time of a message box waiting 5 s
 //   tallyfold-gallery order-timing [N]   time from F2 to the order of N files
 //                                        (10,000) on the screen
+#include "app/WindowRun.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
 #include "services/settings/IniEditor.h"
@@ -114,12 +115,10 @@ int ShowMain(const QString& state, const QString& out)
         window.Namet()->setFocus();
         window.PlayCheck()->setChecked(true);
     } else if (state == u"main-running"_s) {
-        window.setNamepEnabled(false);
-        window.setButtopEnabled(false);
-        window.setProlCaption(u"Процесс копирования файлов:"_s);
-        window.setPropEnabled(true);
-        window.setProtText(u"63%"_s);
-        window.setProiWidth(313);
+        const bool noStop = false;
+        WindowRun run(window, noStop);
+        run.Started(8, Transfer::Copy);
+        run.FileDone(5, {63, 313});
     } else {
         window.ButtOpen()->setFocus();
     }

@@ -2,7 +2,7 @@
 // The plan a run keeps in the book folder: any name survives it, and
 // anything else is no plan.
 #include "TestMain.h"
-#include "core/RunPlan.h"
+#include "core/PlanFile.h"
 #include "services/names/FileNames.h"
 
 #include <cerrno>
@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
 
-class RunPlanTest : public QObject
+class PlanFileTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -28,12 +28,12 @@ private slots:
     void namesSurviveTheRoundTrip()
     {
         QFETCH(QString, source);
-        const RunPlan plan{u"/home/u/Загрузки/Сказки/"_s,
-                           {{u"0001.gkf"_s, source, {123, 1700000000123456789}},
-                            {u"0002.кнг"_s, u"x.mp3"_s, {0, -5}}}};
-        const QByteArray bytes = PlanBytes(plan);
+        const PlanFile plan{u"/home/u/Загрузки/Сказки/"_s,
+                            {{u"0001.gkf"_s, source, {123, 1700000000123456789}},
+                             {u"0002.кнг"_s, u"x.mp3"_s, {0, -5}}}};
+        const QByteArray bytes = PlanFileBytes(plan);
         QCOMPARE(bytes.count('\n'), 4); // one line a file, whatever the names hold
-        const Result<RunPlan> read = ParsePlan(bytes);
+        const Result<PlanFile> read = ParsePlanFile(bytes);
         QVERIFY(read.ok());
         QCOMPARE(read.value.sourceDir, plan.sourceDir);
         QCOMPARE(read.value.files.size(), 2);
@@ -60,9 +60,9 @@ private slots:
     void bytesThatAreNoPlan()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(ParsePlan(bytes).error, EINVAL);
+        QCOMPARE(ParsePlanFile(bytes).error, EINVAL);
     }
 };
 
-TALLYFOLD_TEST(RunPlanTest)
-#include "tst_RunPlan.moc"
+TALLYFOLD_TEST(PlanFileTest)
+#include "tst_PlanFile.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// RunPlan: the plan a run keeps in the book folder, so that a run cut short
+// PlanFile: the plan a run keeps in the book folder, so that a run cut short
 // can be finished with the numbers it gave.
 #pragma once
 
@@ -11,37 +11,37 @@
 
 namespace tallyfold {
 
-struct PlannedFile
+struct PlanLine
 {
     QString target;  // "0001.gkf"
     QString source;  // the source's name (or path) inside the source folder
     FileStamp stamp; // the source's size and modification time when planned
 };
 
-struct RunPlan
+struct PlanFile
 {
     QString sourceDir; // ends with the separator
-    QList<PlannedFile> files;
+    QList<PlanLine> files;
 };
 
 // A hidden file of ours in the book folder; no temporary one, so that the
 // stale-file cleaning leaves it.
 inline constexpr char kPlanFileName[] = ".tallyfold-plan";
 
-QString PlanPath(const QString& bookFolder);
+QString PlanFilePath(const QString& bookFolder);
 
 // The plan's bytes: a header line, the source folder, then one line per file
 // (target, size, modification time, source), fields split by tabs, names as
 // their bytes in percent-encoding, so that any name survives.
-QByteArray PlanBytes(const RunPlan& plan);
+QByteArray PlanFileBytes(const PlanFile& plan);
 
 // The plan from its bytes; fails with EINVAL for bytes that are no plan.
-Result<RunPlan> ParsePlan(const QByteArray& bytes);
+Result<PlanFile> ParsePlanFile(const QByteArray& bytes);
 
 // Writes the plan into the book folder, on the medium before it returns.
-OpResult WritePlan(const QString& bookFolder, const RunPlan& plan);
+OpResult WritePlanFile(const QString& bookFolder, const PlanFile& plan);
 
 // The plan in the book folder; fails with ENOENT when there is none.
-Result<RunPlan> ReadPlan(const QString& bookFolder);
+Result<PlanFile> ReadPlanFile(const QString& bookFolder);
 
 } // namespace tallyfold

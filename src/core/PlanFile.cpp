@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/RunPlan.h"
+#include "core/PlanFile.h"
 
 #include "services/names/FileNames.h"
 #include "services/paths/PathForm.h"
@@ -42,12 +42,12 @@ QString Decode(const QByteArray& field)
 
 } // namespace
 
-QString PlanPath(const QString& bookFolder)
+QString PlanFilePath(const QString& bookFolder)
 {
     return JoinPath(bookFolder, QLatin1StringView(kPlanFileName));
 }
 
-QByteArray PlanBytes(const RunPlan& plan)
+QByteArray PlanFileBytes(const PlanFile& plan)
 {
     // One growing buffer: a book has thousands of lines.
     QByteArray bytes;
@@ -59,7 +59,7 @@ QByteArray PlanBytes(const RunPlan& plan)
         const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
         bytes.append(digits, end - digits);
     };
-    for (const PlannedFile& file : plan.files) {
+    for (const PlanLine& file : plan.files) {
         bytes.append(Encode(file.target)).append('\t');
         appendNumber(file.stamp.size);
         bytes.append('\t');
@@ -69,15 +69,15 @@ QByteArray PlanBytes(const RunPlan& plan)
     return bytes;
 }
 
-Result<RunPlan> ParsePlan(const QByteArray& bytes)
+Result<PlanFile> ParsePlanFile(const QByteArray& bytes)
 {
-    const auto notAPlan = Result<RunPlan>::Failure(EINVAL);
+    const auto notAPlan = Result<PlanFile>::Failure(EINVAL);
     QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 2 || lines[0] != kHeader || !lines[1].startsWith(kSourcePrefix) ||
         !lines.last().isEmpty())
         return notAPlan;
     lines.removeLast();
-    RunPlan plan;
+    PlanFile plan;
     plan.sourceDir = Decode(lines[1].mid(qsizetype(sizeof kSourcePrefix) - 1));
     for (qsizetype i = 2; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].split('\t');
@@ -85,9 +85,9 @@ Result<RunPlan> ParsePlan(const QByteArray& bytes)
         bool timed = false;
         if (fields.size() != 4)
             return notAPlan;
-        PlannedFile file{Decode(fields[0]),
-                         Decode(fields[3]),
-                         {fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)}};
+        PlanLine file{Decode(fields[0]),
+                      Decode(fields[3]),
+                      {fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)}};
         if (!sized || !timed || file.target.isEmpty() || file.source.isEmpty())
             return notAPlan;
         plan.files.append(file);
@@ -95,17 +95,17 @@ Result<RunPlan> ParsePlan(const QByteArray& bytes)
     return plan;
 }
 
-OpResult WritePlan(const QString& bookFolder, const RunPlan& plan)
+OpResult WritePlanFile(const QString& bookFolder, const PlanFile& plan)
 {
-    return WriteFileReplacing(PlanPath(bookFolder), PlanBytes(plan), Durability::Synced);
+    return WriteFileReplacing(PlanFilePath(bookFolder), PlanFileBytes(plan), Durability::Synced);
 }
 
-Result<RunPlan> ReadPlan(const QString& bookFolder)
+Result<PlanFile> ReadPlanFile(const QString& bookFolder)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(PlanPath(bookFolder));
+    const Result<QByteArray> bytes = ReadFileBytes(PlanFilePath(bookFolder));
     if (!bytes.ok())
-        return Result<RunPlan>::Failure(bytes.error);
-    return ParsePlan(bytes.value);
+        return Result<PlanFile>::Failure(bytes.error);
+    return ParsePlanFile(bytes.value);
 }
 
 } // namespace tallyfold

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window as a run sees it: its events shown on the progress
+// controls, its messages and questions in the message box.
+#pragma once
+
+#include "core/RunEvents.h"
+#include "core/RunQuestions.h"
+
+namespace tallyfold {
+
+class frmMain;
+
+// The message box's style code for a run's message: 97 (information), 1
+// (error) or 83 (a yes/no question, the focus on "Нет").
+int StyleCode(Severity severity);
+
+class WindowRun final : public RunEvents, public RunQuestions
+{
+public:
+    // stopRequested: the window's word that the user asked the run to stop.
+    WindowRun(frmMain& window, const bool& stopRequested)
+        : window_(window), stopRequested_(stopRequested)
+    {}
+
+    void Started(int fileCount, Transfer transfer) override;
+    void FileStarting(int number, const QString& target) override;
+    void FileDone(int number, ProgressStep step) override;
+    void PlaylistStarting() override;
+    void Tell(Severity severity, const QString& text) override;
+    void Ended(const RunSummary& summary) override;
+
+    bool ReplaceFiles(const QString& bookName, int entries) override;
+    bool Resume(const QString& bookName, int inPlace, int planned) override;
+    bool StopRequested() override { return stopRequested_; }
+
+private:
+    bool Ask(const QString& question);
+
+    frmMain& window_;
+    const bool& stopRequested_;
+};
+
+} // namespace tallyfold

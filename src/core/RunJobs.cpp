@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/RunJobs.h"
+
+#include "core/BookNaming.h"
+#include "services/paths/PathForm.h"
+#include "services/platform/FileOps.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tallyfold {
+
+namespace {
+
+// The disc folder an entry lies in ("CD1" of "CD1/01.mp3"), empty for a
+// file of the source folder itself.
+QString DiscOf(const QString& entry)
+{
+    const qsizetype separator = entry.indexOf(kPathSeparator);
+    return separator < 0 ? QString() : entry.left(separator);
+}
+
+bool SameFolderPath(const QString& a, const QString& b)
+{
+    return WithTrailingSeparator(AbsolutePath(a)) == WithTrailingSeparator(AbsolutePath(b));
+}
+
+} // namespace
+
+ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sources,
+                              const QString& digitCount, const QString& extension)
+{
+    const TargetTables names = PlanTargets(std::int32_t(sources.size()), digitCount, extension);
+    ListingPlan listed{{sourceDir, {}}, {}};
+    const std::vector<Result<FileStamp>> stamps = StampsOf(sourceDir, sources);
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const Result<FileStamp>& stamp = stamps[size_t(i)];
+        if (!stamp.ok())
+            return {{}, sourceDir + sources[i]};
+        listed.plan.files.append({names.TargetNames.at(i), sources[i], stamp.value});
+    }
+    return listed;
+}
+
+QStringList SourcesOutside(const AppState& state, const QString& bookFolder)
+{
+    QStringList sources;
+    for (int i = 0; i < state.FileCount; ++i) {
+        const QString entry = state.SourceFiles.value(i);
+        const QString disc = DiscOf(entry);
+        if (disc.isEmpty() || !SameFolderPath(state.SourceDir + disc, bookFolder))
+            sources.append(entry);
+    }
+    return sources;
+}
+
+QStringList DiscsOf(const PlanFile& plan)
+{
+    QStringList discs;
+    for (const PlanLine& file : plan.files) {
+        if (const QString disc = DiscOf(file.source); !disc.isEmpty() && !discs.contains(disc))
+            discs.append(disc);
+    }
+    return discs;
+}
+
+std::vector<Job> FreshJobs(const PlanFile& plan)
+{
+    std::vector<Job> jobs;
+    jobs.reserve(size_t(plan.files.size()));
+    for (const PlanLine& file : plan.files)
+        jobs.push_back({file});
+    return jobs;
+}
+
+std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bool move)
+{
+    std::vector<Job> jobs;
+    jobs.reserve(size_t(plan.files.size()));
+    for (const PlanLine& file : plan.files) {
+        Job job{file};
+        const Result<FileStamp> there = StampOf(JoinPath(bookFolder, file.target));
+        const Result<FileStamp> source = StampOf(plan.sourceDir + file.source);
+        const bool sourceMatches = source.ok() && source.value == file.stamp;
+        // A final name never holds a partial file: the planned size there is
+        // the copy itself.
+        if (there.ok() && there.value.size == file.stamp.size) {
+            job.state = Job::InPlace;
+            job.sourceLeft = move && sourceMatches;
+        } else if (!sourceMatches) {
+            job.state = Job::Lost;
+            job.error = source.ok() ? EBUSY : ENOENT;
+        }
+        jobs.push_back(job);
+    }
+    return jobs;
+}
+
+QStringList Unplanned(const AppState& state, const std::vector<Job>& jobs)
+{
+    QStringList names;
+    for (int i = 0; i < state.FileCount; ++i) {
+        const QString name = state.SourceFiles.value(i);
+        if (name.isEmpty())
+            continue;
+        const auto job = std::find_if(jobs.begin(), jobs.end(),
+                                      [&](const Job& j) { return j.planned.source == name; });
+        if (job == jobs.end()) {
+            names.append(name);
+            continue;
+        }
+        const Result<FileStamp> now = StampOf(state.SourceDir + name);
+        if (job->state == Job::InPlace && !(now.ok() && now.value == job->planned.stamp))
+            names.append(name);
+    }
+    return names;
+}
+
+int CountInPlace(const std::vector<Job>& jobs)
+{
+    return int(std::count_if(jobs.begin(), jobs.end(),
+                             [](const Job& job) { return job.state == Job::InPlace; }));
+}
+
+int CountArrived(const std::vector<Job>& jobs)
+{
+    return int(
+        std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.error == 0; }));
+}
+
+} // namespace tallyfold

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The files of one run: from a fresh listing or from an interrupted run's
+// plan file, each with where it stands.
+#pragma once
+
+#include "core/AppState.h"
+#include "core/PlanFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tallyfold {
+
+// One planned file of this run and where it stands.
+struct Job
+{
+    enum State
+    {
+        ToDo,
+        InPlace, // arrived in the interrupted run
+        Lost,    // its source is gone, or changed since it was planned
+    };
+    PlanLine planned;
+    State state = ToDo;
+    bool sourceLeft = false; // in place after a move whose source is still there
+    int error = -1;          // after the run: 0 arrived, else the errno
+};
+
+// The plan file of a fresh run: every listed source measured, or the path of
+// the first one that cannot be (gone, or no regular file).
+struct ListingPlan
+{
+    PlanFile plan;
+    QString unreadable;
+};
+ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sources,
+                              const QString& digitCount, const QString& extension);
+
+// The listed sources, less those of a disc that is this run's book folder: a
+// result folder inside the source folder must not feed the book into itself.
+QStringList SourcesOutside(const AppState& state, const QString& bookFolder);
+
+// The discs of the plan ("CD1" of "CD1/01.mp3"), in its order.
+QStringList DiscsOf(const PlanFile& plan);
+
+// Every line of a fresh plan, to do.
+std::vector<Job> FreshJobs(const PlanFile& plan);
+
+// Where each planned file of an interrupted run stands now.
+std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bool move);
+
+// The listed sources that no plan line stands for as they are now: new
+// ones, and ones changed since their copy arrived.
+QStringList Unplanned(const AppState& state, const std::vector<Job>& jobs);
+
+int CountInPlace(const std::vector<Job>& jobs);
+int CountArrived(const std::vector<Job>& jobs);
+
+} // namespace tallyfold

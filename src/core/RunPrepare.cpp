@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/RunPrepare.h"
+
+#include "core/RunTexts.h"
+#include "core/SubProcess.h"
+#include "services/paths/ModuleAllFolder.h"
+#include "services/paths/PathForm.h"
+#include "services/platform/FileOps.h"
+#include "services/platform/FuncAllDisk.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tallyfold {
+
+namespace {
+
+void Refuse(RunEvents& events, const QString& text)
+{
+    events.Tell(Severity::Error, text);
+}
+
+// Numbering the files in place would overwrite sources not yet read.
+bool BookIsASource(const AppState& state, const PreparedRun& run)
+{
+    return run.plan.files.isEmpty() || IsSameFolder(run.bookFolder, state.SourceDir) ||
+           std::any_of(run.discs.begin(), run.discs.end(), [&](const QString& disc) {
+               return IsSameFolder(state.SourceDir + disc, run.bookFolder);
+           });
+}
+
+// The jobs of this run: an interrupted run of the same source folder is
+// finished with its numbers, else the listing is planned afresh. False when
+// a source cannot be measured (said).
+bool PlanJobs(const AppState& state, RunEvents& events, const QString& digitCount,
+              const QString& extension, PreparedRun& run)
+{
+    const Result<PlanFile> interrupted = ReadPlanFile(run.bookFolder);
+    run.resumed = interrupted.ok() && interrupted.value.sourceDir == state.SourceDir;
+    if (run.resumed) {
+        run.plan = interrupted.value;
+        run.jobs = ResumedJobs(run.plan, run.bookFolder, run.move);
+        run.unplanned = Unplanned(state, run.jobs);
+    } else {
+        ListingPlan listed = PlanListedSources(
+            state.SourceDir, SourcesOutside(state, run.bookFolder), digitCount, extension);
+        if (!listed.unreadable.isEmpty()) {
+            Refuse(events, texts::SourceUnreadable(listed.unreadable));
+            return false;
+        }
+        run.plan = std::move(listed.plan);
+        run.jobs = FreshJobs(run.plan);
+    }
+    run.discs = DiscsOf(run.plan);
+    return true;
+}
+
+// Whether the user lets the run take up what the book folder holds.
+bool Agreed(const RunHost& host, const QString& bookName, const PreparedRun& run)
+{
+    if (run.resumed)
+        return host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size()));
+    const int entries = EarlierBookEntries(run.bookFolder);
+    return entries == 0 || host.questions.ReplaceFiles(bookName, entries);
+}
+
+// The book folder made when missing and, for a fresh run, the plan file
+// written into it: on the medium before the first file, so that a run cut
+// short at any point can be finished.
+bool ReadyBookFolder(RunEvents& events, const PreparedRun& run)
+{
+    // Without its folder no file can arrive: one message that says why,
+    // rather than every file failing unexplained.
+    if (!FolderExists(WithTrailingSeparator(run.bookFolder))) {
+        if (const OpResult made = MakeFolder(run.bookFolder); !made.ok()) {
+            Refuse(events, texts::BookFolderNotMade(run.bookFolder, made.error));
+            return false;
+        }
+    }
+    if (run.resumed)
+        return true;
+    if (const OpResult written = WritePlanFile(run.bookFolder, run.plan); !written.ok()) {
+        Refuse(events, texts::PlanNotWritten(run.bookFolder, written.error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vector<Job>& jobs,
+               RunEvents& events)
+{
+    const QString written =
+        FolderExists(WithTrailingSeparator(bookFolder)) ? bookFolder : state.ResultDir;
+    // A move within one filesystem writes no data.
+    const bool renameOnly =
+        state.Options.DeleteSource == 1 && OnSameFilesystem(state.SourceDir, written);
+    // A result folder read as "0" from a settings file without the key would
+    // put the book beside wherever the program was started.
+    const bool rooted = IsRootedPath(state.ResultDir);
+    if (rooted && renameOnly)
+        return true; // nothing to measure: a filesystem that cannot say its room still renames
+
+    const Result<std::uint64_t> free =
+        rooted ? FreeDiskBytes(written) : Result<std::uint64_t>::Failure(ENOENT);
+    const Result<std::uint64_t> unit =
+        free.ok() ? AllocationUnit(written) : Result<std::uint64_t>::Failure(free.error);
+    if (!unit.ok()) {
+        Refuse(events, texts::RoomUnknown(state.ResultDir));
+        return false;
+    }
+    std::vector<std::int64_t> sizes;
+    std::uint64_t bytes = 0;
+    for (const Job& job : jobs) {
+        if (job.state != Job::ToDo)
+            continue;
+        sizes.push_back(job.planned.stamp.size);
+        bytes += std::uint64_t(job.planned.stamp.size);
+    }
+    // Every file takes whole clusters: on a card with large ones a book of
+    // small files needs far more than its bytes. The plan file takes one more.
+    const std::uint64_t needed = RoomFor(sizes, unit.value) + unit.value;
+    if (needed > free.value) {
+        Refuse(events, texts::NoRoom(VolumeRoot(written), free.value, bytes));
+        return false;
+    }
+    return true;
+}
+
+Preparation PrepareRun(const AppState& state, const RunHost& host, const QString& bookName,
+                       const QString& digitCount, const QString& extension)
+{
+    PreparedRun run;
+    run.bookFolder = state.ResultDir + bookName;
+    run.move = state.Options.DeleteSource == 1;
+
+    // Nothing of the book folder is touched, not even a stale temporary
+    // file, before the lock is held: it may be another run's file in progress.
+    Result<std::unique_ptr<BookLock>> lock = BookLock::Take(run.bookFolder);
+    if (!lock.ok()) {
+        Refuse(host.events, lock.error == EWOULDBLOCK ? texts::BookBeingWritten(bookName)
+                                                      : texts::BookNotLocked(bookName, lock.error));
+        return {};
+    }
+    run.lock = std::move(lock.value);
+    // A killed run's temporary files would count against the room.
+    RemoveStaleTemporaries(run.bookFolder);
+
+    if (!PlanJobs(state, host.events, digitCount, extension, run))
+        return {};
+    if (BookIsASource(state, run)) {
+        Refuse(host.events, texts::BookFolderIsSource(run.bookFolder));
+        return {};
+    }
+    if (!Agreed(host, bookName, run))
+        return {std::nullopt, RunSummary::Declined};
+    if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
+        !ReadyBookFolder(host.events, run))
+        return {};
+    return {std::move(run)};
+}
+
+} // namespace tallyfold

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/RunTexts.h"
+
+#include "services/names/FileNames.h"
+#include "services/platform/FailureReason.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold::texts {
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+QString Quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+QString WithReason(const QString& text, int error)
+{
+    return text + u" ("_s + FailureReason(error) + u")."_s;
+}
+
+// "Сохранено 3 из 5 gkf-файлов."
+QString SavedOf(int arrived, int planned, const QString& extension)
+{
+    return u"Сохранено "_s + QString::number(arrived) + u" из "_s + QString::number(planned) +
+           u' ' + extension + u"-файлов."_s;
+}
+
+// ", и ещё 2" when more than the named one.
+QString AndMore(int others)
+{
+    return others > 0 ? u", и ещё "_s + QString::number(others) : QString();
+}
+
+} // namespace
+
+QString TransferCaption(Transfer transfer)
+{
+    return transfer == Transfer::Move ? u"Процесс перемещения файлов:"_s
+                                      : u"Процесс копирования файлов:"_s;
+}
+
+QString PlaylistCaption()
+{
+    return u"Создание плей листа."_s;
+}
+
+QString IdleCaption()
+{
+    return u"Обработка файлов:"_s;
+}
+
+QString BookBeingWritten(const QString& bookName)
+{
+    return u"Книга "_s + Quoted(bookName) + u" уже записывается."_s;
+}
+
+QString BookNotLocked(const QString& bookName, int error)
+{
+    return WithReason(u"Не удаётся заблокировать книгу "_s + Quoted(bookName), error);
+}
+
+QString SourceUnreadable(const QString& sourcePath)
+{
+    return u"Не удаётся прочитать файл: "_s + kCrLf + ShownFileName(sourcePath);
+}
+
+QString BookFolderIsSource(const QString& bookFolder)
+{
+    return u"Папка книги совпадает с исходной папкой: "_s + Quoted(ShownFileName(bookFolder));
+}
+
+QString RoomUnknown(const QString& resultDir)
+{
+    return u"Не удаётся определить свободное место на диске: "_s + Quoted(resultDir);
+}
+
+QString NoRoom(const QString& volumeRoot, std::uint64_t free, std::uint64_t needed)
+{
+    return u"К сожалению, недостаточно места на диске: "_s + Quoted(volumeRoot) + kCrLf +
+           u"Свободно: "_s + QString::number(free) + u", требуется: "_s + QString::number(needed) +
+           u"."_s + kCrLf + u"Пожалуйста освободите место и начните процесс обработки заново."_s;
+}
+
+QString BookFolderNotMade(const QString& bookFolder, int error)
+{
+    return WithReason(u"Не удаётся создать папку книги: "_s + Quoted(bookFolder), error);
+}
+
+QString PlanNotWritten(const QString& bookFolder, int error)
+{
+    return WithReason(u"Не удаётся начать запись книги: "_s + Quoted(bookFolder), error);
+}
+
+QString ReplaceFilesQuestion(const QString& bookName, int entries)
+{
+    return u"Папка книги "_s + Quoted(bookName) + u" уже содержит файлы ("_s +
+           QString::number(entries) + u"). Заменить их?"_s;
+}
+
+QString ResumeQuestion(const QString& bookName, int inPlace, int planned)
+{
+    return u"Запись книги "_s + Quoted(bookName) + u" была прервана: на месте "_s +
+           QString::number(inPlace) + u" из "_s + QString::number(planned) +
+           u" файлов. Продолжить её?"_s;
+}
+
+QString AllArrived(int files, const QString& extension)
+{
+    return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;
+}
+
+QString Interrupted(int arrived, int planned, const QString& extension)
+{
+    return SavedOf(arrived, planned, extension) + kCrLf +
+           u"Запись книги остановлена; новый Старт её продолжит."_s;
+}
+
+QString Incomplete(const Shortfall& shortfall, const QString& extension)
+{
+    QString text = SavedOf(shortfall.arrived, shortfall.planned, extension);
+    if (!shortfall.firstFailed.isEmpty())
+        text += kCrLf + u"Не удалось обработать: "_s + ShownFileName(shortfall.firstFailed) +
+                u" ("_s + FailureReason(shortfall.firstError) + u')' +
+                AndMore(shortfall.planned - shortfall.arrived - 1) + u'.';
+    if (!shortfall.unplanned.isEmpty())
+        text += kCrLf + u"Не входят в прерванную запись: "_s +
+                ShownFileName(shortfall.unplanned.first()) +
+                AndMore(int(shortfall.unplanned.size()) - 1) + u'.';
+    if (shortfall.playlistError != 0)
+        text += kCrLf + WithReason(u"Плей лист не записан: "_s + shortfall.playlistName,
+                                   shortfall.playlistError);
+    return text;
+}
+
+} // namespace tallyfold::texts

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/RunTransfer.h"
+
+#include "services/paths/PathForm.h"
+#include "services/platform/FileOps.h"
+
+namespace tallyfold {
+
+namespace {
+
+// The interrupted move published the copy but had not yet let the source
+// go: the copy is made durable first.
+int FinishInPlace(const Job& job, const QString& source, const QString& target)
+{
+    if (!job.sourceLeft)
+        return 0;
+    if (const OpResult durable = MakeDurable(target); !durable.ok())
+        return durable.error;
+    return RemoveFile(source).error;
+}
+
+} // namespace
+
+bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
+{
+    std::vector<Job>& jobs = run.jobs;
+    host.events.Started(int(jobs.size()), run.move ? Transfer::Move : Transfer::Copy);
+    FileMover mover(
+        [&jobs](int index, OpResult result) { jobs[size_t(index)].error = result.error; });
+    const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
+    bool allTried = true;
+    for (int k = 1; k <= int(jobs.size()); ++k) {
+        Job& job = jobs[size_t(k - 1)];
+        const QString source = run.plan.sourceDir + job.planned.source;
+        const QString target = JoinPath(run.bookFolder, job.planned.target);
+        host.events.FileStarting(k, job.planned.target);
+        host.pump.PumpEvents();
+        if (host.questions.StopRequested()) {
+            allTried = false;
+            break;
+        }
+        switch (job.state) {
+        case Job::ToDo:
+            if (run.move)
+                mover.Move(k - 1, source, target, pump);
+            else
+                job.error = CopyFileReplacing(source, target, pump).error;
+            break;
+        case Job::InPlace:
+            job.error = FinishInPlace(job, source, target);
+            break;
+        case Job::Lost:
+            break;
+        }
+        host.pump.PumpEvents();
+        host.events.FileDone(k, {state.PercentTable.at(k - 1), state.BarTable.at(k - 1)});
+    }
+    mover.Finish();
+    return allTried;
+}
+
+} // namespace tallyfold
