@@ -16,6 +16,8 @@ struct PlanLine
     QString target;  // "0001.gkf"
     QString source;  // the source's name (or path) inside the source folder
     FileStamp stamp; // the source's size and modification time when planned
+
+    bool operator==(const PlanLine&) const = default;
 };
 
 struct PlanFile

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A source folder, a result folder and a state listed as Open lists them, for
+// tests of a run's phases.
+#pragma once
+
+#include "FileFixtures.h"
+#include "core/AppState.h"
+#include "services/listing/SubScanDir.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace tallyfold::test {
+
+struct RunFolders
+{
+    QTemporaryDir dir;
+    QString Source() const { return dir.path() + QStringLiteral("/src/"); }
+    QString Result() const { return dir.path() + QStringLiteral("/res/"); }
+    QString Book() const { return Result() + QStringLiteral("Book7/"); }
+
+    // 1.mp3 … n.mp3 in the source folder (file k has k KiB), an empty result
+    // folder, and state listed from them.
+    void Make(AppState& state, int files) const
+    {
+        QDir().mkpath(Source());
+        QDir().mkpath(Result());
+        for (int k = 1; k <= files; ++k)
+            WriteBytes(Source() + QString::number(k) + QStringLiteral(".mp3"),
+                       Pattern(k, k * 1024));
+        state.SourceDir = Source();
+        state.ResultDir = Result();
+        ListFiles(state.SourceDir, state.SourceFiles, QStringLiteral("*.mp3"));
+        state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
+    }
+};
+
+} // namespace tallyfold::test

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The end of a run: the emptied folders, the playlist, the plan file and the
+// message that ends it.
+#include "PlanFixtures.h"
+#include "RecordingHost.h"
+#include "RunFixtures.h"
+#include "TestMain.h"
+#include "core/BookNaming.h"
+#include "core/RunFinish.h"
+#include "services/platform/PosixCalls.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+using namespace tallyfold::test;
+
+class RunFinishTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<RunFolders> folders_;
+    AppState state_;
+    RecordingHost recorder_;
+
+    // A run of n files whose copies arrived (or, for the numbers in failed,
+    // did not), with its plan file in the book folder.
+    PreparedRun TransferredRun(int files, const QList<int>& failed = {})
+    {
+        folders_->Make(state_, files);
+        PreparedRun run;
+        run.bookFolder = folders_->Book();
+        run.plan = NumberedPlan(folders_->Source(), files);
+        run.jobs = FreshJobs(run.plan);
+        QDir().mkpath(run.bookFolder);
+        for (int k = 1; k <= files; ++k) {
+            Job& job = run.jobs[size_t(k - 1)];
+            job.error = failed.contains(k) ? EACCES : 0;
+            if (job.error == 0)
+                WriteBytes(run.bookFolder + job.planned.target, Pattern(k, k * 1024));
+        }
+        [&] { QVERIFY(WritePlanFile(run.bookFolder, run.plan).ok()); }();
+        return run;
+    }
+
+private slots:
+    void init()
+    {
+        folders_ = std::make_unique<RunFolders>();
+        state_ = AppState();
+        recorder_ = RecordingHost();
+    }
+
+    void cleanup() { posix::SetFaultHook({}); }
+
+    // A rerun can write a playlist that failed only while the plan file is there.
+    void thePlanFileGoesOnlyWithItsPlaylist_data()
+    {
+        QTest::addColumn<int>("playlistError");
+        QTest::addColumn<bool>("planLeft");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("playlist written")
+            << 0 << false << int(RunSummary::AllArrived) << u"Сохранено успешно 3gkf-файлов!"_s;
+        QTest::newRow("playlist not written")
+            << ENOSPC << true << int(RunSummary::SomeFailed)
+            << u"Сохранено 3 из 3 gkf-файлов.\r\nПлей лист не записан: BOOK_007.m3u (нет места "
+               u"на диске)."_s;
+    }
+
+    void thePlanFileGoesOnlyWithItsPlaylist()
+    {
+        QFETCH(int, playlistError);
+        QFETCH(bool, planLeft);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        const PreparedRun run = TransferredRun(3);
+        posix::SetFaultHook(
+            [&](posix::Call call) { return call == posix::Call::Write ? playlistError : 0; });
+        const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s, u"gkf"_s);
+        posix::SetFaultHook({});
+        QCOMPARE(int(summary.outcome), outcome);
+        QCOMPARE(summary.arrived, 3);
+        QCOMPARE(QFileInfo::exists(PlanFilePath(run.bookFolder)), planLeft);
+        QCOMPARE(QFileInfo::exists(folders_->Result() + u"BOOK_007.m3u"_s), !planLeft);
+        QCOMPARE(recorder_.calls,
+                 (QStringList{u"playlist"_s, playlistError == 0 ? u"information"_s : u"error"_s}));
+        QCOMPARE(recorder_.messages.first().text, message);
+    }
+
+    void aPlaylistListsOnlyWhatArrived()
+    {
+        const PreparedRun run = TransferredRun(3, {2});
+        const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s, u"gkf"_s);
+        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
+        QCOMPARE(summary.failed, 1);
+        QCOMPARE(ReadBytes(folders_->Result() + u"BOOK_007.m3u"_s),
+                 QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0003.gkf\r\n"));
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 2 из 3 gkf-файлов.\r\nНе удалось обработать: 2.mp3 (нет доступа)."_s);
+    }
+
+    void aMoveLeavesOnlyFoldersThatHoldMore_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("coverInCd2");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("copy") << false << false << QStringList{u"CD1"_s, u"CD2"_s};
+        QTest::newRow("move") << true << false << QStringList();
+        QTest::newRow("move, a cover kept") << true << true << QStringList{u"CD2"_s};
+    }
+
+    void aMoveLeavesOnlyFoldersThatHoldMore()
+    {
+        QFETCH(bool, move);
+        QFETCH(bool, coverInCd2);
+        QFETCH(QStringList, left);
+        PreparedRun run = TransferredRun(1);
+        run.move = move;
+        run.discs = {u"CD1"_s, u"CD2"_s};
+        QFile::remove(folders_->Source() + u"1.mp3"_s);
+        for (const QString& disc : run.discs)
+            QDir().mkpath(folders_->Source() + disc);
+        if (coverInCd2)
+            WriteBytes(folders_->Source() + u"CD2/cover.jpg"_s, "jpg");
+        FinishRun(state_, recorder_.host(), run, u"Book7"_s, u"gkf"_s);
+        QCOMPARE(QFileInfo::exists(folders_->Source()), !left.isEmpty() || !move);
+        QCOMPARE(Entries(folders_->Source()), left);
+    }
+
+    void anInterruptedRunKeepsItsPlanFileAndWritesNothing()
+    {
+        PreparedRun run = TransferredRun(3);
+        run.jobs[2].error = -1; // never started
+        QFile::remove(run.bookFolder + u"0003.gkf"_s);
+        const RunSummary summary = EndInterrupted(recorder_.host(), run, u"gkf"_s);
+        QCOMPARE(summary.outcome, RunSummary::Interrupted);
+        QCOMPARE(summary.arrived, 2);
+        QCOMPARE(summary.failed, 1);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 2 из 3 gkf-файлов.\r\nЗапись книги остановлена; новый Старт её "
+                 u"продолжит."_s);
+        QVERIFY(QFileInfo::exists(PlanFilePath(run.bookFolder)));
+        QCOMPARE(Entries(folders_->Result()), QStringList{u"Book7"_s}); // no playlist
+    }
+};
+
+TALLYFOLD_TEST(RunFinishTest)
+#include "tst_RunFinish.moc"
