@@ -2,6 +2,7 @@
 #include "services/settings/ProfileFile.h"
 
 #include "services/names/CodePage.h"
+#include "services/platform/FileOps.h"
 #include "services/platform/QFileErrno.h"
 
 #include <QByteArrayView>
@@ -172,10 +173,7 @@ Found Locate(const QList<Line>& lines, Encoding encoding, const QString& section
 
 Result<QByteArray> ReadProfileBytes(const QString& file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::Failure(in.exists() ? QFileErrno(in) : ENOENT);
-    return in.readAll();
+    return ReadFileBytes(file);
 }
 
 Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)

@@ -22,8 +22,9 @@ Result<QString> ReadProfileString(const QString& file, const QString& section, c
 // ENOENT when the section or the key is missing.
 Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key);
 
-// A profile file's bytes, for ProfileValue: ENOENT when there is none, the
-// errno when it cannot be read.
+// A profile file's bytes, for ProfileValue: ENOENT when there is none,
+// EISDIR for a folder, EINVAL for what is no regular file (a FIFO there is
+// never waited on), the errno when it cannot be read.
 Result<QByteArray> ReadProfileBytes(const QString& file);
 
 // Sets key in section to value. An existing key's value is replaced on its own
