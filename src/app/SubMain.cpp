@@ -7,6 +7,7 @@
 #include "services/paths/PathForm.h"
 #include "services/program/Arguments.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
 #include "windows/WindowFrame.h"

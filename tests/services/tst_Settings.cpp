@@ -3,6 +3,7 @@
 #include "FileFixtures.h"
 #include "TestMain.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>

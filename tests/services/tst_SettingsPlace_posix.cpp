@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "services/paths/AllCorrector.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
