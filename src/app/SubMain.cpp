@@ -55,6 +55,7 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
                     u"Первый запуск! - Укажите директорию сохранения результатов."_s);
         if (folder.isEmpty())
             return nullptr;
+        // Unwritten, the settings make the next start a first run again.
         WriteFirstRunDefaults(folder);
     }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ProgressView.h"
+#include "services/platform/Result.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -94,7 +95,7 @@ private:
     void ExtensionKey(int key);
     void ExtensionCheck();
     void DigitKey(int key);
-    void OptionClicked(QCheckBox* box, const QString& key, std::int16_t& flag);
+    void OptionClicked(QCheckBox* box, OpResult (*save)(bool on), std::int16_t& flag);
     void Help();
     // Esc or closing the window during a run: asks whether to stop it.
     void AskToStop();

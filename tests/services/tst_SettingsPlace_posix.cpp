@@ -72,7 +72,7 @@ private slots:
             ::close(folder);
             QSKIP("this filesystem or user cannot make a folder immutable");
         }
-        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        SavePlayInside(true);
         flags &= ~FS_IMMUTABLE_FL;
         ::ioctl(folder, FS_IOC_SETFLAGS, &flags);
         ::close(folder);

@@ -57,11 +57,6 @@ OpResult IniWrite(const QString& file, const QString& section, const QString& ke
     return WriteProfileString(file, section, key, value);
 }
 
-void SaveSetting(const QString& section, const QString& key, const QString& value)
-{
-    IniWrite(SettingsFile(), section, key, value);
-}
-
 void SetSettingsFile(const QString& iniPath)
 {
     SettingsFileSlot() = iniPath;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// IniRead, IniWrite and SaveSetting: keys of the settings file.
+// IniRead and IniWrite: keys of an INI file, and where the settings file lives.
 #pragma once
 
 #include "services/platform/Result.h"
@@ -40,9 +40,6 @@ private:
 OpResult IniWrite(const QString& file, const QString& section, const QString& key,
                   const QString& value);
 
-// IniWrite on the settings file of the program.
-void SaveSetting(const QString& section, const QString& key, const QString& value);
-
 // Where the settings file lives: appDir + "Tallyfold.ini" for a portable copy
 // (the file is there already, or appDir is a build tree's bin/, beside its
 // CMakeCache.txt),
@@ -51,7 +48,7 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 // write it, else %APPDATA%\Tallyfold\Tallyfold.ini.
 QString ResolveIniPath(const QString& appDir);
 
-// The settings file SaveSetting writes to; set once at start-up.
+// The settings file the setters of Settings.h write to; set once at start-up.
 void SetSettingsFile(const QString& iniPath);
 QString SettingsFile();
 
