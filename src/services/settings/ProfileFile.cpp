@@ -48,14 +48,6 @@ QList<Line> SplitLines(const QByteArray& bytes)
     return lines;
 }
 
-// Windows programs read and write profile files in the ANSI code page
-// (CP1251 here) unless the file says it is UTF-8; elsewhere they are UTF-8.
-#if defined(Q_OS_WIN)
-constexpr bool kAnsiProfiles = true;
-#else
-constexpr bool kAnsiProfiles = false;
-#endif
-
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 enum class Encoding
@@ -87,7 +79,7 @@ ProfileBytes Classify(QByteArray bytes)
     file.bom = bytes.startsWith(kUtf8Bom);
     if (file.bom)
         bytes.remove(0, 3);
-    if (kAnsiProfiles && !file.bom && !(HasNonAscii(bytes) && QByteArrayView(bytes).isValidUtf8()))
+    if (AnsiProfiles() && !file.bom && !(HasNonAscii(bytes) && QByteArrayView(bytes).isValidUtf8()))
         file.encoding = Encoding::Ansi;
     file.body = std::move(bytes);
     return file;
@@ -208,7 +200,7 @@ OpResult WriteProfileString(const QString& file, const QString& section, const Q
     ProfileBytes profile = Classify(bytes);
     QList<Line> lines = SplitLines(profile.body);
     const bool fitsAnsi = FirstCharOutsideCp1251(section + key + value).isEmpty();
-    if (kAnsiProfiles && bytes.isEmpty()) {
+    if (AnsiProfiles() && bytes.isEmpty()) {
         // A new file as the platform's own calls make it, unless that would
         // lose a character.
         profile.encoding = fitsAnsi ? Encoding::Ansi : Encoding::Utf8;

@@ -39,4 +39,8 @@ Result<QByteArray> ReadProfileBytes(const QString& file);
 OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
                             const QString& value);
 
+// Whether a file without a UTF-8 mark is in the ANSI code page (CP1251 here),
+// as Windows programs read and write profile files; elsewhere they are UTF-8.
+bool AnsiProfiles();
+
 } // namespace tallyfold
