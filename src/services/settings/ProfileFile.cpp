@@ -3,14 +3,11 @@
 
 #include "services/names/CodePage.h"
 #include "services/platform/FileOps.h"
-#include "services/platform/QFileErrno.h"
 
 #include <QByteArrayView>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -161,42 +158,11 @@ Found Locate(const QList<Line>& lines, Encoding encoding, const QString& section
     return found;
 }
 
-} // namespace
-
-Result<QByteArray> ReadProfileBytes(const QString& file)
+// The file's bytes with key in section set to value, as WriteProfileString
+// describes.
+QByteArray WithValue(const QByteArray& bytes, const QString& section, const QString& key,
+                     const QString& value)
 {
-    return ReadFileBytes(file);
-}
-
-Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)
-{
-    const ProfileBytes file = Classify(bytes);
-    const QList<Line> lines = SplitLines(file.body);
-    const Found found = Locate(lines, file.encoding, section, key);
-    if (found.keyLine < 0)
-        return Result<QString>::Failure(ENOENT);
-    const QByteArray& line = lines[found.keyLine].text;
-    return Unquoted(Decode(file.encoding, line.mid(line.indexOf('=') + 1)).trimmed());
-}
-
-Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key)
-{
-    const Result<QByteArray> bytes = ReadProfileBytes(file);
-    if (!bytes.ok())
-        return Result<QString>::Failure(bytes.error);
-    return ProfileValue(bytes.value, section, key);
-}
-
-OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
-                            const QString& value)
-{
-    if (value.contains(u'\r') || value.contains(u'\n'))
-        return {EINVAL};
-
-    const Result<QByteArray> read = ReadProfileBytes(file);
-    if (!read.ok() && read.error != ENOENT)
-        return {read.error};
-    const QByteArray& bytes = read.value; // empty for a file not there yet
     ProfileBytes profile = Classify(bytes);
     QList<Line> lines = SplitLines(profile.body);
     const bool fitsAnsi = FirstCharOutsideCp1251(section + key + value).isEmpty();
@@ -236,23 +202,79 @@ OpResult WriteProfileString(const QString& file, const QString& section, const Q
     QByteArray out = profile.bom ? QByteArray(kUtf8Bom) : QByteArray();
     for (const Line& line : lines)
         out += line.text + line.end;
+    return out;
+}
 
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile save(file);
-    if (save.open(QIODevice::WriteOnly)) {
-        save.write(out);
-        return {save.commit() ? 0 : QFileErrno(save)};
-    }
-    // The folder refuses new files (read-only, immutable, a locked share), so
-    // there is no replacing the file; a writable one is rewritten in place
-    // rather than losing the setting.
-    QFile direct(file);
-    if (!direct.exists())
-        return {QFileErrno(save)};
-    if (!direct.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        direct.write(out) != out.size() || !direct.flush())
-        return {QFileErrno(direct)};
-    return {};
+// The file a link at path's name leads to, through every link: a write
+// replaces that file and leaves the link, as an editor's save does.
+QString LinkTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// What a folder that takes no new names says (read-only, immutable, a
+// locked share): there is no replacing a file there.
+bool RefusesNewNames(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// Makes bytes the file's content: replaced atomically with its access rights
+// kept where it may be, else, in a folder that takes no new names, rewritten
+// in place rather than losing the setting.
+OpResult StoreProfile(const QString& file, const QByteArray& bytes)
+{
+    const QString target = LinkTarget(file);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (const OpResult writable = MayRewrite(target); !writable.ok())
+        return writable;
+    const OpResult replaced = WriteFileReplacing(target, bytes, Durability::Synced, Rights::Kept);
+    if (replaced.ok() || !RefusesNewNames(replaced.error))
+        return replaced;
+    const OpResult inPlace = RewriteInPlace(target, bytes);
+    return inPlace.error == ENOENT ? replaced : inPlace;
+}
+
+} // namespace
+
+Result<QByteArray> ReadProfileBytes(const QString& file)
+{
+    return ReadFileBytes(file);
+}
+
+Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)
+{
+    const ProfileBytes file = Classify(bytes);
+    const QList<Line> lines = SplitLines(file.body);
+    const Found found = Locate(lines, file.encoding, section, key);
+    if (found.keyLine < 0)
+        return Result<QString>::Failure(ENOENT);
+    const QByteArray& line = lines[found.keyLine].text;
+    return Unquoted(Decode(file.encoding, line.mid(line.indexOf('=') + 1)).trimmed());
+}
+
+Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key)
+{
+    const Result<QByteArray> bytes = ReadProfileBytes(file);
+    if (!bytes.ok())
+        return Result<QString>::Failure(bytes.error);
+    return ProfileValue(bytes.value, section, key);
+}
+
+OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
+                            const QString& value)
+{
+    if (value.contains(u'\r') || value.contains(u'\n'))
+        return {EINVAL};
+
+    const Result<QByteArray> read = ReadProfileBytes(file);
+    if (!read.ok() && read.error != ENOENT)
+        return {read.error};
+    // Empty for a file not there yet.
+    return StoreProfile(file, WithValue(read.value, section, key, value));
 }
 
 } // namespace tallyfold
