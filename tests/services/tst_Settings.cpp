@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 
 using namespace Qt::StringLiterals;
@@ -112,12 +113,21 @@ private slots:
         QCOMPARE(ReadBytes(ini_), QByteArray("[General] ; settings\r\nbook=/a/\r\nplay=1\r\n"));
     }
 
+    void valueWithLineBreakIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF") << u"/a/\r\nrezult=/evil/"_s;
+        QTest::newRow("LF") << u"/a/\nx"_s;
+        // Read back, a lone CR ends the line for some readers.
+        QTest::newRow("a lone CR") << u"/a/\rrezult=/evil/"_s;
+    }
+
     void valueWithLineBreakIsNotWritten()
     {
+        QFETCH(QString, value);
         WriteFirstRunDefaults(u"/a/"_s);
         const QByteArray before = ReadBytes(ini_);
-        SaveSourceFolder(u"/a/\r\nrezult=/evil/"_s);
-        SaveSourceFolder(u"/a/\nx"_s);
+        QCOMPARE(SaveSourceFolder(value).error, EINVAL);
         QCOMPARE(ReadBytes(ini_), before);
     }
 
