@@ -78,8 +78,10 @@ private slots:
         QTest::addColumn<bool>("folder"); // a folder where the file would be
         QTest::addColumn<QString>("problem");
         QTest::addColumn<bool>("play"); // still read
-        QTest::newRow("usable") << QByteArray("[General]\r\nrezult=/res/\r\nplay=1\r\n") << false
-                                << QString() << true;
+        // "/" here, "C:\" on Windows.
+        const QByteArray root = QDir::toNativeSeparators(QDir::rootPath()).toUtf8();
+        QTest::newRow("usable") << "[General]\r\nrezult=" + root + "\r\nplay=1\r\n"
+                                << false << QString() << true;
         QTest::newRow("no file") << QByteArray() << false << u"не найден."_s << false;
         QTest::newRow("a folder") << QByteArray() << true << u"— это папка."_s << false;
         QTest::newRow("UTF-16") << Bytes("\xFF\xFE[\0G\0e\0n\0]\0") << false
