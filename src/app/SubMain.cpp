@@ -7,6 +7,7 @@
 #include "services/paths/PathForm.h"
 #include "services/program/Arguments.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
 #include "windows/WindowFrame.h"
@@ -54,6 +55,7 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
                     u"Первый запуск! - Укажите директорию сохранения результатов."_s);
         if (folder.isEmpty())
             return nullptr;
+        // Unwritten, the settings make the next start a first run again.
         WriteFirstRunDefaults(folder);
     }
 

@@ -13,7 +13,7 @@
 #include "services/paths/FuncDelSlesh.h"
 #include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
-#include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 #include "services/text/OpinSaving.h"
 #include "windows/Appearance.h"
 #include "windows/Controls.h"
@@ -48,7 +48,6 @@ namespace tallyfold {
 
 namespace {
 
-const QString kGeneral = u"General"_s;
 const QString kNot = u"not"_s;
 
 bool ModifierHeld(const QKeyEvent* event)
@@ -177,11 +176,11 @@ void frmMain::BuildLayout()
     connect(ButtStart_, &QPushButton::clicked, this, &frmMain::Start);
     connect(ButtQuit_, &QPushButton::clicked, this, &frmMain::Quit);
     connect(PlayCheck_, &QCheckBox::clicked, this,
-            [this] { OptionClicked(PlayCheck_, u"play"_s, state_.Options.PlayInside); });
+            [this] { OptionClicked(PlayCheck_, SavePlayInside, state_.Options.PlayInside); });
     connect(DelCheck_, &QCheckBox::clicked, this,
-            [this] { OptionClicked(DelCheck_, u"orig"_s, state_.Options.DeleteSource); });
+            [this] { OptionClicked(DelCheck_, SaveDeleteSource, state_.Options.DeleteSource); });
     connect(PriorCheck_, &QCheckBox::clicked, this,
-            [this] { OptionClicked(PriorCheck_, u"prior"_s, state_.Options.HighPriority); });
+            [this] { OptionClicked(PriorCheck_, SaveHighPriority, state_.Options.HighPriority); });
 
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -189,14 +188,13 @@ void frmMain::BuildLayout()
 
 void frmMain::Load()
 {
-    // One read of the file for every key.
-    const IniSnapshot settings(state_.IniPath());
-    state_.ResultDir = settings.ReadFolder(kGeneral, u"rezult"_s);
-    state_.SourceDir = settings.ReadFolder(kGeneral, u"book"_s);
-    // Anything but "1" (the program writes only "0" and "1") leaves a box unticked.
-    PlayCheck_->setChecked(settings.Read(kGeneral, u"play"_s).toInt() == 1);
-    DelCheck_->setChecked(settings.Read(kGeneral, u"orig"_s).toInt() == 1);
-    PriorCheck_->setChecked(settings.Read(kGeneral, u"prior"_s).toInt() == 1);
+    // The window takes what the file holds, whatever is wrong with it.
+    const Settings settings = Settings::Load(state_.IniPath()).values;
+    state_.ResultDir = settings.ResultFolder;
+    state_.SourceDir = settings.SourceFolder;
+    PlayCheck_->setChecked(settings.PlayInside);
+    DelCheck_->setChecked(settings.DeleteSource);
+    PriorCheck_->setChecked(settings.HighPriority);
     state_.Options.PlayInside = PlayCheck_->isChecked() ? 1 : 0;
     state_.Options.DeleteSource = DelCheck_->isChecked() ? 1 : 0;
     state_.Options.HighPriority = PriorCheck_->isChecked() ? 1 : 0;
@@ -247,7 +245,7 @@ void frmMain::OpenFolder(const QString& folder)
     Namep_->setEnabled(true);
     Namet_->setFocus();
     ButtStart_->setEnabled(true);
-    SaveSetting(kGeneral, u"book"_s, ParentFolder(state_.SourceDir));
+    SaveSourceFolder(ParentFolder(state_.SourceDir));
 }
 
 bool frmMain::PassesStartVerdicts(DigitCountRefusal digits)
@@ -421,9 +419,10 @@ void frmMain::DigitKey(int key)
         Numet_->setText(*next);
 }
 
-void frmMain::OptionClicked(QCheckBox* box, const QString& key, std::int16_t& flag)
+void frmMain::OptionClicked(QCheckBox* box, OpResult (*save)(bool on), std::int16_t& flag)
 {
-    SaveSetting(kGeneral, key, box->isChecked() ? u"1"_s : u"0"_s);
+    // Unsaved, the option still holds until the program ends.
+    save(box->isChecked());
     flag = box->isChecked() ? 1 : 0;
 }
 

@@ -2,6 +2,8 @@
 // frmMain: the main window, which gathers a book's parameters and runs it.
 #pragma once
 
+#include "services/platform/Result.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -83,7 +85,7 @@ private:
     void ExtensionKey(int key);
     void ExtensionCheck();
     void DigitKey(int key);
-    void OptionClicked(QCheckBox* box, const QString& key, std::int16_t& flag);
+    void OptionClicked(QCheckBox* box, OpResult (*save)(bool on), std::int16_t& flag);
     void Help();
     // Esc or closing the window during a run: asks whether to stop it.
     void AskToStop();

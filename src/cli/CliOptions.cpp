@@ -7,6 +7,7 @@
 #include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
 #include "services/program/ProgramInfo.h"
+#include "services/settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -67,8 +68,10 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
                                     u"D"_s, u"4"_s);
     const QCommandLineOption ext(u"ext"_s, u"Расширение файлов книги (по умолчанию gkf)."_s,
                                  u"РАСШ"_s, u"gkf"_s);
-    const QCommandLineOption result(
-        u"result"_s, u"Папка результатов (по умолчанию «rezult» из файла настроек)."_s, u"ПАПКА"_s);
+    const QCommandLineOption result(u"result"_s,
+                                    u"Папка результатов (по умолчанию «"_s + ResultFolderKey() +
+                                        u"» из файла настроек)."_s,
+                                    u"ПАПКА"_s);
     const QCommandLineOption move(u"move"_s, u"Перемещать файлы вместо копирования."_s);
     const QCommandLineOption inside(u"playlist-inside"_s, u"Положить плей лист в папку книги."_s);
     const QCommandLineOption priority(u"high-priority"_s,

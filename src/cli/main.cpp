@@ -3,7 +3,6 @@
 #include "Version.h"
 #include "cli/CliOptions.h"
 #include "cli/Output.h"
-#include "cli/SettingsResult.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
@@ -18,6 +17,7 @@
 #include "services/program/Arguments.h"
 #include "services/program/QtRussian.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 
 #include <QCoreApplication>
 
@@ -142,13 +142,15 @@ int main(int argc, char** argv)
     RaiseOpenFileLimit();
 
     SetSettingsFile(ResolveIniPath(AppFolder()));
-    const cli::SettingsResult settings = cli::ReadSettingsResult(SettingsFile());
+    const SettingsLoad settings = Settings::Load(SettingsFile());
+    // A file with a problem gives no result folder, only the reason why.
+    const QString resultFolder = settings.ok() ? settings.values.ResultFolder : QString();
     // The arguments as file names travel: a folder named in CP1251 bytes is
     // still that folder.
     const QStringList arguments =
         QStringList{QCoreApplication::arguments().value(0)} + ProgramArguments(argc, argv);
     const cli::ParseOutcome parsed =
-        cli::ParseCommandLine(arguments, settings.folder, settings.problem);
+        cli::ParseCommandLine(arguments, resultFolder, settings.problem);
     if (!parsed.options) {
         if (parsed.exitCode == 0)
             PrintOutput(parsed.output);

@@ -22,7 +22,7 @@ struct RunOptions
 struct AppState
 {
     QString AppDir; // ends with '/'
-    // The settings file is held once, where SaveSetting writes (SetSettingsFile).
+    // The settings file is held once, where the settings are saved (SetSettingsFile).
     QString IniPath() const { return SettingsFile(); }
     QString ResultDir; // ends with '/'
     QString SourceDir; // ends with '/'

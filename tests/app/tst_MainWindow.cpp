@@ -12,6 +12,7 @@
 #include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -150,6 +150,35 @@ private slots:
         QCOMPARE(VisibleWindowsOtherThan(window.get()), 0);
     }
 
+    void eachOptionLoadsIntoItsBox_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("ticked"); // the one box ticked, or none
+        QTest::newRow("none") << QByteArray("play=0\r\norig=0\r\nprior=0\r\n") << QString();
+        QTest::newRow("play") << QByteArray("play=1\r\norig=0\r\nprior=0\r\n") << u"PlayCheck"_s;
+        QTest::newRow("orig") << QByteArray("play=0\r\norig=1\r\nprior=0\r\n") << u"DelCheck"_s;
+        QTest::newRow("prior") << QByteArray("play=0\r\norig=0\r\nprior=1\r\n") << u"PriorCheck"_s;
+    }
+
+    void eachOptionLoadsIntoItsBox()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, ticked);
+        WriteBytes(app_ + u"Tallyfold.ini"_s, "[General]\r\nrezult=/tmp/\r\n" + options);
+        const auto window = StartUp(app_, {});
+        QVERIFY(window);
+        const AppState& state = TheAppState();
+        const std::pair<QCheckBox*, std::int16_t> boxes[] = {
+            {window->PlayCheck(), state.Options.PlayInside},
+            {window->DelCheck(), state.Options.DeleteSource},
+            {window->PriorCheck(), state.Options.HighPriority}};
+        for (const auto& [box, flag] : boxes) {
+            const bool on = box->objectName() == ticked;
+            QVERIFY2(box->isChecked() == on, qPrintable(box->objectName()));
+            QCOMPARE(flag, std::int16_t(on ? 1 : 0));
+        }
+    }
+
     void beepOnlyForExactlyOne_data()
     {
         QTest::addColumn<QStringList>("arguments");

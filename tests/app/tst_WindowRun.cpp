@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "core/AppState.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 
 #include <QFrame>
 #include <QLabel>

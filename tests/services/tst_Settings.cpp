@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings file: IniRead, IniWrite, WriteFirstRunDefaults and the file format.
+// The settings file: IniRead, the setters, WriteFirstRunDefaults and the file format.
 #include "FileFixtures.h"
 #include "TestMain.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 
 using namespace Qt::StringLiterals;
@@ -60,9 +62,9 @@ private slots:
     {
         WriteBytes(ini_, "; kept comment\r\n[general]\r\nbook=/a/\r\nPLAY = 0\r\nprior=0\r\n\r\n"
                          "[Other]\nplay=7\n");
-        SaveSetting(kGeneral, u"play"_s, u"1"_s);
-        SaveSetting(kGeneral, u"play"_s, u"1"_s);
-        SaveSetting(kGeneral, u"orig"_s, u"1"_s);
+        SavePlayInside(true);
+        SavePlayInside(true);
+        SaveDeleteSource(true);
         QCOMPARE(ReadBytes(ini_),
                  QByteArray("; kept comment\r\n[general]\r\nbook=/a/\r\nPLAY =1\r\n"
                             "prior=0\r\norig=1\r\n\r\n[Other]\nplay=7\n"));
@@ -73,7 +75,7 @@ private slots:
     void missingSectionAndUnterminatedLastLine()
     {
         WriteBytes(ini_, "[Other]\nx=1");
-        SaveSetting(kGeneral, u"book"_s, u"/b/"_s);
+        SaveSourceFolder(u"/b/"_s);
         QCOMPARE(ReadBytes(ini_), QByteArray("[Other]\nx=1\r\n[General]\r\nbook=/b/\r\n"));
     }
 
@@ -107,16 +109,25 @@ private slots:
     void commentAfterSectionKeepsOneSection()
     {
         WriteBytes(ini_, "[General] ; settings\r\nbook=/a/\r\n");
-        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        SavePlayInside(true);
         QCOMPARE(ReadBytes(ini_), QByteArray("[General] ; settings\r\nbook=/a/\r\nplay=1\r\n"));
+    }
+
+    void valueWithLineBreakIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF") << u"/a/\r\nrezult=/evil/"_s;
+        QTest::newRow("LF") << u"/a/\nx"_s;
+        // Read back, a lone CR ends the line for some readers.
+        QTest::newRow("a lone CR") << u"/a/\rrezult=/evil/"_s;
     }
 
     void valueWithLineBreakIsNotWritten()
     {
+        QFETCH(QString, value);
         WriteFirstRunDefaults(u"/a/"_s);
         const QByteArray before = ReadBytes(ini_);
-        SaveSetting(kGeneral, u"book"_s, u"/a/\r\nrezult=/evil/"_s);
-        SaveSetting(kGeneral, u"book"_s, u"/a/\nx"_s);
+        QCOMPARE(SaveSourceFolder(value).error, EINVAL);
         QCOMPARE(ReadBytes(ini_), before);
     }
 
@@ -130,7 +141,7 @@ private slots:
         std::filesystem::create_hard_link(ini_.toStdU16String(), before.toStdU16String(), linked);
         QVERIFY2(!linked, linked.message().c_str());
         const QByteArray old = ReadBytes(before);
-        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        SavePlayInside(true);
         QCOMPARE(ReadBytes(before), old);
         QVERIFY(ReadBytes(ini_).contains("play=1\r\n"));
         QCOMPARE(Entries(dir_.path()), (QStringList{u"Tallyfold.ini"_s, u"before.ini"_s}));
@@ -141,7 +152,7 @@ private slots:
     {
         WriteBytes(ini_, "\xEF\xBB\xBF[General]\r\nrezult=/res/\r\n");
         QCOMPARE(IniRead(ini_, kGeneral, u"rezult"_s), u"/res/"_s);
-        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        SavePlayInside(true);
         QCOMPARE(ReadBytes(ini_),
                  QByteArray("\xEF\xBB\xBF[General]\r\nrezult=/res/\r\nplay=1\r\n"));
     }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the settings file lives, folder values read back, and a folder that
-// refuses new files: the parts of the settings that depend on the system.
+// Where the settings file lives, folder values read back, a folder that
+// refuses new files, links and rights: the parts of the settings that
+// depend on the system.
 #include "FileFixtures.h"
 #include "TestMain.h"
 #include "services/paths/AllCorrector.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -71,11 +74,28 @@ private slots:
             ::close(folder);
             QSKIP("this filesystem or user cannot make a folder immutable");
         }
-        SaveSetting(kGeneral, u"play"_s, u"1"_s);
+        SavePlayInside(true);
         flags &= ~FS_IMMUTABLE_FL;
         ::ioctl(folder, FS_IOC_SETFLAGS, &flags);
         ::close(folder);
         QCOMPARE(IniRead(ini_, kGeneral, u"play"_s), u"1"_s);
+    }
+
+    // As an editor saves: a settings file kept elsewhere behind a link stays
+    // there and the link stays a link; rights set on the file stay set.
+    void writeKeepsTheLinkAndTheRights()
+    {
+        const QString real = dir_.filePath(u"kept/real.ini"_s);
+        QVERIFY(QDir().mkpath(dir_.filePath(u"kept"_s)));
+        WriteBytes(real, "[General]\r\nplay=0\r\n");
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::link(u"kept/real.ini"_s, ini_));
+        QCOMPARE(SavePlayInside(true).error, 0);
+        QCOMPARE(QFileInfo(ini_).symLinkTarget(), real);
+        QCOMPARE(ReadBytes(real), QByteArray("[General]\r\nplay=1\r\n"));
+        QCOMPARE(QFile::permissions(real),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        RemoveTree(dir_.filePath(u"kept"_s));
     }
 
     void settingsLocation_data()

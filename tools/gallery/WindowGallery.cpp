@@ -14,6 +14,7 @@
 #include "app/frmMain.h"
 #include "core/AppState.h"
 #include "services/settings/IniEditor.h"
+#include "services/settings/Settings.h"
 #include "windows/FRMH.h"
 #include "windows/ModMessage.h"
 #include "windows/VEXIn.h"

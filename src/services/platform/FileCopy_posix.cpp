@@ -42,12 +42,8 @@ OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
             return {LastError()};
         if (got == 0)
             return {};
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = Write(out, buffer.data() + done, size_t(got - done));
-            if (put < 0)
-                return {LastError()};
-            done += put;
-        }
+        if (const OpResult put = WriteAll(out, buffer.data(), size_t(got)); !put.ok())
+            return put;
         sinceReport += size_t(got);
         if (chunkDone && sinceReport >= kFallbackReport) {
             sinceReport = 0;
@@ -162,19 +158,23 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
     return posix::Finalize(out, name, Durability::Cached);
 }
 
-OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability durability)
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability durability,
+                            Rights rights)
 {
     const QByteArray name = posix::Native(target);
     posix::PendingFile out(posix::FolderOf(name));
     if (const OpResult opened = out.opened(); !opened.ok())
         return opened;
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t put =
-            posix::Write(out.fd(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0)
-            return {posix::LastError()};
-        done += put;
+    if (posix::FileStatus replaced{};
+        rights == Rights::Kept && posix::Stat(name.constData(), &replaced) == 0) {
+        if (const OpResult kept =
+                posix::BestEffort(posix::Fchmod(out.fd(), replaced.st_mode & 0777));
+            !kept.ok())
+            return kept;
     }
+    if (const OpResult written = posix::WriteAll(out.fd(), bytes.constData(), size_t(bytes.size()));
+        !written.ok())
+        return written;
     return posix::Finalize(out, name, durability);
 }
 

@@ -351,7 +351,7 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
 }
 
 // Publish flushes every file; a folder's entries cannot be flushed on their own.
-OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability)
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability, Rights)
 {
     PendingFile out(FolderOf(target));
     if (const OpResult opened = out.opened(); !opened.ok())

@@ -68,6 +68,17 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to)
     return Rename(from.constData(), to.constData()) == 0 ? 0 : LastError();
 }
 
+OpResult WriteAll(int fd, const char* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = Write(fd, data + done, size - done);
+        if (put < 0)
+            return {LastError()};
+        done += size_t(put);
+    }
+    return {};
+}
+
 OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
 {
     fd = Descriptor(Open(path.constData(), O_RDONLY | O_NONBLOCK));

@@ -51,6 +51,9 @@ private:
 // 0 or the errno.
 int RenameNoReplace(const QByteArray& from, const QByteArray& to);
 
+// Writes all size bytes of data to fd, in as many calls as it takes.
+OpResult WriteAll(int fd, const char* data, size_t size);
+
 // Opens a source for reading and says what it is. O_NONBLOCK: a FIFO or
 // device put in its place must fail the file (EINVAL), not hang the run;
 // links are followed, so a link gives the data it leads to.

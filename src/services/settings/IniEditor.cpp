@@ -20,12 +20,11 @@ QString& SettingsFileSlot()
 
 } // namespace
 
-IniSnapshot::IniSnapshot(const QString& file)
-{
-    Result<QByteArray> bytes = ReadProfileBytes(file);
-    readable_ = bytes.ok();
-    bytes_ = std::move(bytes.value);
-}
+IniSnapshot::IniSnapshot(const QString& file) : IniSnapshot(ReadProfileBytes(file)) {}
+
+IniSnapshot::IniSnapshot(const Result<QByteArray>& bytes)
+    : bytes_(bytes.value), readable_(bytes.ok())
+{}
 
 QString IniSnapshot::Read(const QString& section, const QString& key) const
 {
@@ -52,25 +51,10 @@ QString IniReadFolder(const QString& file, const QString& section, const QString
     return IniSnapshot(file).ReadFolder(section, key);
 }
 
-void IniWrite(const QString& file, const QString& section, const QString& key, const QString& value)
+OpResult IniWrite(const QString& file, const QString& section, const QString& key,
+                  const QString& value)
 {
-    WriteProfileString(file, section, key, value);
-}
-
-void SaveSetting(const QString& section, const QString& key, const QString& value)
-{
-    IniWrite(SettingsFile(), section, key, value);
-}
-
-void WriteFirstRunDefaults(const QString& folder)
-{
-    const QString general = u"General"_s;
-    SaveSetting(general, u"book"_s, folder);
-    SaveSetting(general, u"rezult"_s, folder);
-    SaveSetting(general, u"fold"_s, u"0"_s);
-    SaveSetting(general, u"orig"_s, u"0"_s);
-    SaveSetting(general, u"play"_s, u"0"_s);
-    SaveSetting(general, u"prior"_s, u"0"_s);
+    return WriteProfileString(file, section, key, value);
 }
 
 void SetSettingsFile(const QString& iniPath)

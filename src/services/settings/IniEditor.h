@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// IniRead, IniWrite, SaveSetting and WriteFirstRunDefaults: the settings file.
+// IniRead and IniWrite: keys of an INI file, and where the settings file lives.
 #pragma once
+
+#include "services/platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +25,8 @@ class IniSnapshot
 {
 public:
     explicit IniSnapshot(const QString& file);
+    // A file read already (ReadProfileBytes); a failed read reads as no file.
+    explicit IniSnapshot(const Result<QByteArray>& bytes);
     QString Read(const QString& section, const QString& key) const;
     QString ReadFolder(const QString& section, const QString& key) const;
 
@@ -31,16 +35,10 @@ private:
     bool readable_ = false;
 };
 
-// Writes one key; failures are not reported (a value holding a line break is
-// never written).
-void IniWrite(const QString& file, const QString& section, const QString& key,
-              const QString& value);
-
-// IniWrite on the settings file of the program.
-void SaveSetting(const QString& section, const QString& key, const QString& value);
-
-// The six keys of a first run: book, rezult, fold, orig, play, prior.
-void WriteFirstRunDefaults(const QString& folder);
+// Writes one key; fails, writing nothing, for a value holding a line break
+// or a file that cannot be written.
+OpResult IniWrite(const QString& file, const QString& section, const QString& key,
+                  const QString& value);
 
 // Where the settings file lives: appDir + "Tallyfold.ini" for a portable copy
 // (the file is there already, or appDir is a build tree's bin/, beside its
@@ -50,7 +48,7 @@ void WriteFirstRunDefaults(const QString& folder);
 // write it, else %APPDATA%\Tallyfold\Tallyfold.ini.
 QString ResolveIniPath(const QString& appDir);
 
-// The settings file SaveSetting writes to; set once at start-up.
+// The settings file the setters of Settings.h write to; set once at start-up.
 void SetSettingsFile(const QString& iniPath);
 QString SettingsFile();
 

@@ -2,14 +2,12 @@
 #include "services/settings/ProfileFile.h"
 
 #include "services/names/CodePage.h"
-#include "services/platform/QFileErrno.h"
+#include "services/platform/FileOps.h"
 
 #include <QByteArrayView>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -47,14 +45,6 @@ QList<Line> SplitLines(const QByteArray& bytes)
     return lines;
 }
 
-// Windows programs read and write profile files in the ANSI code page
-// (CP1251 here) unless the file says it is UTF-8; elsewhere they are UTF-8.
-#if defined(Q_OS_WIN)
-constexpr bool kAnsiProfiles = true;
-#else
-constexpr bool kAnsiProfiles = false;
-#endif
-
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 enum class Encoding
@@ -86,7 +76,7 @@ ProfileBytes Classify(QByteArray bytes)
     file.bom = bytes.startsWith(kUtf8Bom);
     if (file.bom)
         bytes.remove(0, 3);
-    if (kAnsiProfiles && !file.bom && !(HasNonAscii(bytes) && QByteArrayView(bytes).isValidUtf8()))
+    if (AnsiProfiles() && !file.bom && !(HasNonAscii(bytes) && QByteArrayView(bytes).isValidUtf8()))
         file.encoding = Encoding::Ansi;
     file.body = std::move(bytes);
     return file;
@@ -168,49 +158,15 @@ Found Locate(const QList<Line>& lines, Encoding encoding, const QString& section
     return found;
 }
 
-} // namespace
-
-Result<QByteArray> ReadProfileBytes(const QString& file)
+// The file's bytes with key in section set to value, as WriteProfileString
+// describes.
+QByteArray WithValue(const QByteArray& bytes, const QString& section, const QString& key,
+                     const QString& value)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::Failure(in.exists() ? QFileErrno(in) : ENOENT);
-    return in.readAll();
-}
-
-Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)
-{
-    const ProfileBytes file = Classify(bytes);
-    const QList<Line> lines = SplitLines(file.body);
-    const Found found = Locate(lines, file.encoding, section, key);
-    if (found.keyLine < 0)
-        return Result<QString>::Failure(ENOENT);
-    const QByteArray& line = lines[found.keyLine].text;
-    return Unquoted(Decode(file.encoding, line.mid(line.indexOf('=') + 1)).trimmed());
-}
-
-Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key)
-{
-    const Result<QByteArray> bytes = ReadProfileBytes(file);
-    if (!bytes.ok())
-        return Result<QString>::Failure(bytes.error);
-    return ProfileValue(bytes.value, section, key);
-}
-
-OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
-                            const QString& value)
-{
-    if (value.contains(u'\r') || value.contains(u'\n'))
-        return {EINVAL};
-
-    const Result<QByteArray> read = ReadProfileBytes(file);
-    if (!read.ok() && read.error != ENOENT)
-        return {read.error};
-    const QByteArray& bytes = read.value; // empty for a file not there yet
     ProfileBytes profile = Classify(bytes);
     QList<Line> lines = SplitLines(profile.body);
     const bool fitsAnsi = FirstCharOutsideCp1251(section + key + value).isEmpty();
-    if (kAnsiProfiles && bytes.isEmpty()) {
+    if (AnsiProfiles() && bytes.isEmpty()) {
         // A new file as the platform's own calls make it, unless that would
         // lose a character.
         profile.encoding = fitsAnsi ? Encoding::Ansi : Encoding::Utf8;
@@ -246,23 +202,79 @@ OpResult WriteProfileString(const QString& file, const QString& section, const Q
     QByteArray out = profile.bom ? QByteArray(kUtf8Bom) : QByteArray();
     for (const Line& line : lines)
         out += line.text + line.end;
+    return out;
+}
 
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile save(file);
-    if (save.open(QIODevice::WriteOnly)) {
-        save.write(out);
-        return {save.commit() ? 0 : QFileErrno(save)};
-    }
-    // The folder refuses new files (read-only, immutable, a locked share), so
-    // there is no replacing the file; a writable one is rewritten in place
-    // rather than losing the setting.
-    QFile direct(file);
-    if (!direct.exists())
-        return {QFileErrno(save)};
-    if (!direct.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        direct.write(out) != out.size() || !direct.flush())
-        return {QFileErrno(direct)};
-    return {};
+// The file a link at path's name leads to, through every link: a write
+// replaces that file and leaves the link, as an editor's save does.
+QString LinkTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// What a folder that takes no new names says (read-only, immutable, a
+// locked share): there is no replacing a file there.
+bool RefusesNewNames(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// Makes bytes the file's content: replaced atomically with its access rights
+// kept where it may be, else, in a folder that takes no new names, rewritten
+// in place rather than losing the setting.
+OpResult StoreProfile(const QString& file, const QByteArray& bytes)
+{
+    const QString target = LinkTarget(file);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (const OpResult writable = MayRewrite(target); !writable.ok())
+        return writable;
+    const OpResult replaced = WriteFileReplacing(target, bytes, Durability::Synced, Rights::Kept);
+    if (replaced.ok() || !RefusesNewNames(replaced.error))
+        return replaced;
+    const OpResult inPlace = RewriteInPlace(target, bytes);
+    return inPlace.error == ENOENT ? replaced : inPlace;
+}
+
+} // namespace
+
+Result<QByteArray> ReadProfileBytes(const QString& file)
+{
+    return ReadFileBytes(file);
+}
+
+Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)
+{
+    const ProfileBytes file = Classify(bytes);
+    const QList<Line> lines = SplitLines(file.body);
+    const Found found = Locate(lines, file.encoding, section, key);
+    if (found.keyLine < 0)
+        return Result<QString>::Failure(ENOENT);
+    const QByteArray& line = lines[found.keyLine].text;
+    return Unquoted(Decode(file.encoding, line.mid(line.indexOf('=') + 1)).trimmed());
+}
+
+Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key)
+{
+    const Result<QByteArray> bytes = ReadProfileBytes(file);
+    if (!bytes.ok())
+        return Result<QString>::Failure(bytes.error);
+    return ProfileValue(bytes.value, section, key);
+}
+
+OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
+                            const QString& value)
+{
+    if (value.contains(u'\r') || value.contains(u'\n'))
+        return {EINVAL};
+
+    const Result<QByteArray> read = ReadProfileBytes(file);
+    if (!read.ok() && read.error != ENOENT)
+        return {read.error};
+    // Empty for a file not there yet.
+    return StoreProfile(file, WithValue(read.value, section, key, value));
 }
 
 } // namespace tallyfold

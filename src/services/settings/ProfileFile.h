@@ -22,8 +22,9 @@ Result<QString> ReadProfileString(const QString& file, const QString& section, c
 // ENOENT when the section or the key is missing.
 Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key);
 
-// A profile file's bytes, for ProfileValue: ENOENT when there is none, the
-// errno when it cannot be read.
+// A profile file's bytes, for ProfileValue: ENOENT when there is none,
+// EISDIR for a folder, EINVAL for what is no regular file (a FIFO there is
+// never waited on), the errno when it cannot be read.
 Result<QByteArray> ReadProfileBytes(const QString& file);
 
 // Sets key in section to value. An existing key's value is replaced on its own
@@ -32,10 +33,28 @@ Result<QByteArray> ReadProfileBytes(const QString& file);
 // line is kept byte for byte; new lines end with CR LF. The file keeps the
 // encoding it was read in; on Windows a new file is CP1251 when all it holds
 // fits, else UTF-8 with a byte order mark, and a CP1251 file that a value does
-// not fit becomes UTF-8 with the mark. The file is replaced atomically.
-// Fails, writing nothing, when value holds CR or LF (EINVAL) or the file
-// cannot be written.
+// not fit becomes UTF-8 with the mark. The file is replaced atomically, on
+// the medium before the call returns, keeping its access rights; a link at
+// its name leads to the file replaced and stays. In a folder that takes no
+// new names a writable file is rewritten in place. Fails, writing nothing,
+// when value holds CR or LF (EINVAL), the file is there but may not be
+// written (a read-only one), or the new file cannot be made; the file is
+// then as it was (only a failed write in place can leave it cut short).
 OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
                             const QString& value);
+
+// What each system does its own way (ProfileFile_posix.cpp, ProfileFile_win.cpp).
+
+// Whether a file without a UTF-8 mark is in the ANSI code page (CP1251 here),
+// as Windows programs read and write profile files; elsewhere they are UTF-8.
+bool AnsiProfiles();
+
+// Succeeds when file may be written or is not there; fails with the reason
+// when it is there and may not (a read-only file keeps its settings).
+OpResult MayRewrite(const QString& file);
+
+// Makes bytes the content of file where it stands, for a folder that takes
+// no new names; ENOENT when file is not there.
+OpResult RewriteInPlace(const QString& file, const QByteArray& bytes);
 
 } // namespace tallyfold
