@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake clang-format
     shellcheck              # the shell scripts' lint
+    pyflakes3               # the Python scripts' lint
     qt6-base-dev            # Qt 6 Core, Widgets and Test
     qt6-translations-l10n   # Qt's own texts in Russian
     xvfb xauth xdotool      # real windows for the end-to-end test
