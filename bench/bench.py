@@ -20,11 +20,12 @@ put another in perspective):
   cp --preserve=timestamps; a 1 GiB copy and moves to a tmpfs;
 - the window program to its first frame on Xvfb, against a bare Qt Widgets
   window built here, and one with a line of text;
-- the peak memory of a 10,000-file copy.
+- the peak memory of a 10,000-file copy, each program's own (GNU time), beside
+  cp's and /bin/true's.
 
-Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, xdotool, exfat-fuse
-and a C++ compiler with Qt's development files. --only runs the cases whose
-name holds WORD.
+Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, xdotool, GNU time,
+exfat-fuse and a C++ compiler with Qt's development files. --only runs the
+cases whose name holds WORD.
 """
 import argparse
 import os
@@ -65,6 +66,14 @@ def timed(argv):
 def fresh(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
+
+
+def peak_mib(argv):
+    """The peak RSS of argv's own process, in MiB. GNU time forks it from a
+    small process: a child forked from Python would count Python's pages too."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv)
+        return int(report.read().split()[-1]) / 1024
 
 
 class Bench:
@@ -209,11 +218,15 @@ class Bench:
     def peak_memory(self, data):
         dest = os.path.join(self.work, "out")
         fresh(dest)
-        child = subprocess.Popen([self.cli, "--result", dest, "--name", "Bench", "--digits", "5",
-                                  data], stdout=subprocess.DEVNULL)
-        _, _, usage = os.wait4(child.pid, 0)
-        self.notes.append(f"peak RSS of tallyfold-cli, 10,000-file copy: "
-                          f"{usage.ru_maxrss / 1024:.1f} MiB")
+        ours = peak_mib([self.cli, "--result", dest, "--name", "Bench", "--digits", "5", data])
+        fresh(dest)
+        book = os.path.join(dest, "Bench")
+        os.makedirs(book)
+        paths = [os.path.join(data, n) for n in sorted(os.listdir(data))]
+        theirs = peak_mib(["cp", "--preserve=timestamps"] + paths + [book])
+        self.notes.append(f"peak RSS, 10,000-file copy: tallyfold-cli {ours:.1f} MiB, "
+                          f"cp --preserve=timestamps {theirs:.1f} MiB "
+                          f"(/bin/true {peak_mib(['/bin/true']):.1f} MiB)")
         shutil.rmtree(dest, ignore_errors=True)
 
     def report(self):
