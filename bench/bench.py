@@ -18,14 +18,15 @@ put another in perspective):
   sync, which makes the reference durable too;
 - copies on one ext4 filesystem, 10,000 x 4 KiB and 2,000 x 200 KiB, against
   cp --preserve=timestamps; a 1 GiB copy and moves to a tmpfs;
-- the window program to its first frame on Xvfb, against a bare Qt Widgets
-  window built here, and one with a line of text;
+- the window program to its first frame on Xvfb (the first drawing on its
+  window that the X server reports through DAMAGE: first-frame.c), against a
+  bare Qt Widgets window built here, and one with a line of text;
 - the peak memory of a 10,000-file copy, each program's own (GNU time), beside
   cp's and /bin/true's.
 
-Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, xdotool, GNU time,
-exfat-fuse and a C++ compiler with Qt's development files. --only runs the
-cases whose name holds WORD.
+Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, GNU time, exfat-fuse,
+a C compiler with libxcb-damage's headers and a C++ compiler with Qt's
+development files. --only runs the cases whose name holds WORD.
 """
 import argparse
 import os
@@ -189,23 +190,21 @@ class Bench:
         os.makedirs(os.path.join(config, "Tallyfold"))
         with open(os.path.join(config, "Tallyfold", "Tallyfold.ini"), "w") as f:
             f.write(f"[General]\r\nbook={self.work}/\r\nrezult={self.work}/\r\n")
-        script = os.path.join(self.work, "first-frame.sh")
-        with open(script, "w") as f:
-            # The time from exec to the window being mapped, in seconds.
-            # xdotool's own --sync polls twice a second: too coarse here.
-            f.write('start=$(date +%s%N)\n"$1" &\npid=$!\n'
-                    'until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do\n'
-                    '  sleep 0.005\ndone\n'
-                    'end=$(date +%s%N)\nkill $pid\nwait $pid 2>/dev/null\n'
-                    'echo $(((end - start) / 1000))\n')
+        # The time from exec to the first drawing on the window, in microseconds.
+        first_frame = os.path.join(self.work, "first-frame")
+        xcb = subprocess.run(["pkg-config", "--cflags", "--libs", "xcb", "xcb-damage"],
+                             check=True, capture_output=True, text=True).stdout.split()
+        run(["cc", "-O2", "-o", first_frame,
+             os.path.join(os.path.dirname(os.path.abspath(__file__)), "first-frame.c")] + xcb)
         env = dict(os.environ, XDG_CONFIG_HOME=config, CANBERRA_DRIVER="null")
         env.pop("QT_QPA_PLATFORM", None)
         inner = os.path.join(self.work, "gui-runs.sh")
         with open(inner, "w") as f:
-            f.write("for _ in $(seq %d); do\n" % self.runs)
-            f.write(f'  taskset -c 0,1 bash {script} {gui} "^Tallyfold - 1.2.0$"\n')
-            f.write(f'  taskset -c 0,1 bash {script} {bare} "^Bare - 1.2.0$"\n')
-            f.write(f'  taskset -c 0,1 bash {script} {labelled} "^Labelled - 1.2.0$"\n')
+            # A run that finds no frame stops the lot: the columns must not shift.
+            f.write("set -e\nfor _ in $(seq %d); do\n" % self.runs)
+            f.write(f'  taskset -c 0,1 {first_frame} "Tallyfold - 1.2.0" {gui}\n')
+            f.write(f'  taskset -c 0,1 {first_frame} "Bare - 1.2.0" {bare}\n')
+            f.write(f'  taskset -c 0,1 {first_frame} "Labelled - 1.2.0" {labelled}\n')
             f.write("done\n")
         out = subprocess.run(["xvfb-run", "-a", "bash", inner], check=True, env=env,
                              capture_output=True, text=True, timeout=300).stdout.split()

@@ -32,7 +32,7 @@ packages=(
     debootstrap             # a fresh system to install the package on
     desktop-file-utils appstream  # validating the menu entry and the metainfo
     groff-base              # rendering the manual pages, to see they have no warnings
-    time                    # bench.py: each program's own peak memory
+    time libxcb-damage0-dev # bench.py: each program's peak memory, the window's first frame
 )
 
 if [[ ${1:-} == windows ]]; then
