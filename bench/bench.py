@@ -248,12 +248,15 @@ class Bench:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cli")
-    parser.add_argument("--gui")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--work")
-    parser.add_argument("--only")
+    # The docstring without its usage line, which argparse writes itself.
+    summary, _, details = __doc__.split("\n\n", 2)
+    parser = argparse.ArgumentParser(description=summary + "\n\n" + details,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--cli", help="tallyfold-cli to time (default: the release build's)")
+    parser.add_argument("--gui", help="tallyfold to time (default: the release build's)")
+    parser.add_argument("--runs", type=int, default=5, help="runs of each tool per case")
+    parser.add_argument("--work", help="the folder to work in (default: the temporary folder)")
+    parser.add_argument("--only", metavar="WORD", help="only the cases whose name holds WORD")
     bench = Bench(parser.parse_args())
     try:
         tmpfs = bench.mount_tmpfs("tmpfs", "3g")
