@@ -141,6 +141,16 @@ private slots:
     {
         const QByteArray folder =
             QFile::encodeName(dir_->path()) + "/\xc3\xeb\xe0\xe2\xfb"; // Главы
+        // QTemporaryDir cannot remove a name that is not UTF-8: it would stay.
+        struct Removed
+        {
+            QByteArray folder;
+            ~Removed()
+            {
+                ::unlink((folder + "/01.mp3").constData());
+                ::rmdir(folder.constData());
+            }
+        } removed{folder};
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         QVERIFY(::close(::open((folder + "/01.mp3").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
         QProcess process;
