@@ -18,13 +18,15 @@ put another in perspective):
   sync, which makes the reference durable too;
 - copies on one ext4 filesystem, 10,000 x 4 KiB and 2,000 x 200 KiB, against
   cp --preserve=timestamps; a 1 GiB copy and moves to a tmpfs;
-- the window program to its first frame on Xvfb, against a bare Qt Widgets
-  window built here, and one with a line of text;
-- the peak memory of a 10,000-file copy.
+- the window program to its first frame on Xvfb (the first drawing on its
+  window that the X server reports through DAMAGE: first-frame.c), against a
+  bare Qt Widgets window built here, and one with a line of text;
+- the peak memory of a 10,000-file copy, each program's own (GNU time), beside
+  cp's and /bin/true's.
 
-Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, xdotool, exfat-fuse
-and a C++ compiler with Qt's development files. --only runs the cases whose
-name holds WORD.
+Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, GNU time, exfat-fuse,
+a C compiler with libxcb-damage's headers and a C++ compiler with Qt's
+development files. --only runs the cases whose name holds WORD.
 """
 import argparse
 import os
@@ -65,6 +67,14 @@ def timed(argv):
 def fresh(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
+
+
+def peak_mib(argv):
+    """The peak RSS of argv's own process, in MiB. GNU time forks it from a
+    small process: a child forked from Python would count Python's pages too."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv)
+        return int(report.read().split()[-1]) / 1024
 
 
 class Bench:
@@ -180,23 +190,21 @@ class Bench:
         os.makedirs(os.path.join(config, "Tallyfold"))
         with open(os.path.join(config, "Tallyfold", "Tallyfold.ini"), "w") as f:
             f.write(f"[General]\r\nbook={self.work}/\r\nrezult={self.work}/\r\n")
-        script = os.path.join(self.work, "first-frame.sh")
-        with open(script, "w") as f:
-            # The time from exec to the window being mapped, in seconds.
-            # xdotool's own --sync polls twice a second: too coarse here.
-            f.write('start=$(date +%s%N)\n"$1" &\npid=$!\n'
-                    'until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do\n'
-                    '  sleep 0.005\ndone\n'
-                    'end=$(date +%s%N)\nkill $pid\nwait $pid 2>/dev/null\n'
-                    'echo $(((end - start) / 1000))\n')
+        # The time from exec to the first drawing on the window, in microseconds.
+        first_frame = os.path.join(self.work, "first-frame")
+        xcb = subprocess.run(["pkg-config", "--cflags", "--libs", "xcb", "xcb-damage"],
+                             check=True, capture_output=True, text=True).stdout.split()
+        run(["cc", "-O2", "-o", first_frame,
+             os.path.join(os.path.dirname(os.path.abspath(__file__)), "first-frame.c")] + xcb)
         env = dict(os.environ, XDG_CONFIG_HOME=config, CANBERRA_DRIVER="null")
         env.pop("QT_QPA_PLATFORM", None)
         inner = os.path.join(self.work, "gui-runs.sh")
         with open(inner, "w") as f:
-            f.write("for _ in $(seq %d); do\n" % self.runs)
-            f.write(f'  taskset -c 0,1 bash {script} {gui} "^Tallyfold - 1.2.0$"\n')
-            f.write(f'  taskset -c 0,1 bash {script} {bare} "^Bare - 1.2.0$"\n')
-            f.write(f'  taskset -c 0,1 bash {script} {labelled} "^Labelled - 1.2.0$"\n')
+            # A run that finds no frame stops the lot: the columns must not shift.
+            f.write("set -e\nfor _ in $(seq %d); do\n" % self.runs)
+            f.write(f'  taskset -c 0,1 {first_frame} "Tallyfold - 1.2.0" {gui}\n')
+            f.write(f'  taskset -c 0,1 {first_frame} "Bare - 1.2.0" {bare}\n')
+            f.write(f'  taskset -c 0,1 {first_frame} "Labelled - 1.2.0" {labelled}\n')
             f.write("done\n")
         out = subprocess.run(["xvfb-run", "-a", "bash", inner], check=True, env=env,
                              capture_output=True, text=True, timeout=300).stdout.split()
@@ -209,11 +217,15 @@ class Bench:
     def peak_memory(self, data):
         dest = os.path.join(self.work, "out")
         fresh(dest)
-        child = subprocess.Popen([self.cli, "--result", dest, "--name", "Bench", "--digits", "5",
-                                  data], stdout=subprocess.DEVNULL)
-        _, _, usage = os.wait4(child.pid, 0)
-        self.notes.append(f"peak RSS of tallyfold-cli, 10,000-file copy: "
-                          f"{usage.ru_maxrss / 1024:.1f} MiB")
+        ours = peak_mib([self.cli, "--result", dest, "--name", "Bench", "--digits", "5", data])
+        fresh(dest)
+        book = os.path.join(dest, "Bench")
+        os.makedirs(book)
+        paths = [os.path.join(data, n) for n in sorted(os.listdir(data))]
+        theirs = peak_mib(["cp", "--preserve=timestamps"] + paths + [book])
+        self.notes.append(f"peak RSS, 10,000-file copy: tallyfold-cli {ours:.1f} MiB, "
+                          f"cp --preserve=timestamps {theirs:.1f} MiB "
+                          f"(/bin/true {peak_mib(['/bin/true']):.1f} MiB)")
         shutil.rmtree(dest, ignore_errors=True)
 
     def report(self):
@@ -236,12 +248,15 @@ class Bench:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cli")
-    parser.add_argument("--gui")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--work")
-    parser.add_argument("--only")
+    # The docstring without its usage line, which argparse writes itself.
+    summary, _, details = __doc__.split("\n\n", 2)
+    parser = argparse.ArgumentParser(description=summary + "\n\n" + details,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--cli", help="tallyfold-cli to time (default: the release build's)")
+    parser.add_argument("--gui", help="tallyfold to time (default: the release build's)")
+    parser.add_argument("--runs", type=int, default=5, help="runs of each tool per case")
+    parser.add_argument("--work", help="the folder to work in (default: the temporary folder)")
+    parser.add_argument("--only", metavar="WORD", help="only the cases whose name holds WORD")
     bench = Bench(parser.parse_args())
     try:
         tmpfs = bench.mount_tmpfs("tmpfs", "3g")

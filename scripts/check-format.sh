@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a C++ file does not follow .clang-format, or a shell script
-# draws a word from shellcheck.
+# Fails when a C or C++ file does not follow .clang-format, a shell script
+# draws a word from shellcheck, or a Python script one from pyflakes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t files < <(git ls-files '*.h' '*.cpp')
+mapfile -t files < <(git ls-files '*.h' '*.cpp' '*.c')
 clang-format --dry-run --Werror "${files[@]}"
 bash scripts/lint-shell.sh
+mapfile -t python < <(git ls-files '*.py')
+pyflakes3 "${python[@]}"

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake clang-format
     shellcheck              # the shell scripts' lint
+    pyflakes3               # the Python scripts' lint
     qt6-base-dev            # Qt 6 Core, Widgets and Test
     qt6-translations-l10n   # Qt's own texts in Russian
     xvfb xauth xdotool      # real windows for the end-to-end test
@@ -31,6 +32,7 @@ packages=(
     debootstrap             # a fresh system to install the package on
     desktop-file-utils appstream  # validating the menu entry and the metainfo
     groff-base              # rendering the manual pages, to see they have no warnings
+    time libxcb-damage0-dev # bench.py: each program's peak memory, the window's first frame
 )
 
 if [[ ${1:-} == windows ]]; then

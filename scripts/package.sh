@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+# The changelog the package carries is NEWS's, release by release.
+python3 tests/package/news.py >/dev/null
 # Debian's build flags: hardening (stack protector, fortify, immediate
 # binding), and file names mapped to "." so that the programs do not depend on
 # the folder they were built in.

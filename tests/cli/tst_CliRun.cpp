@@ -141,6 +141,16 @@ private slots:
     {
         const QByteArray folder =
             QFile::encodeName(dir_->path()) + "/\xc3\xeb\xe0\xe2\xfb"; // Главы
+        // QTemporaryDir cannot remove a name that is not UTF-8: it would stay.
+        struct Removed
+        {
+            QByteArray folder;
+            ~Removed()
+            {
+                ::unlink((folder + "/01.mp3").constData());
+                ::rmdir(folder.constData());
+            }
+        } removed{folder};
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         QVERIFY(::close(::open((folder + "/01.mp3").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
         QProcess process;
@@ -281,6 +291,32 @@ private slots:
         QCOMPARE(RunCli(args).exitCode, 0);
         QCOMPARE(RunCli(args + QStringList{u"--replace"_s}).exitCode, 0);
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+    }
+
+    // A dry run stops where the run would: an earlier book stays unless --replace.
+    void dryRunRefusesABookFolderWithFiles()
+    {
+        MakeSources(2);
+        QDir().mkpath(result_ + u"Book7"_s);
+        WriteBytes(result_ + u"Book7/0001.gkf"_s, "an earlier book");
+        const QStringList args{u"--result"_s, result_,        u"--name"_s,
+                               u"Book7"_s,    u"--dry-run"_s, source_};
+        const Outcome refused = RunCli(args);
+        QCOMPARE(refused.exitCode, 3);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err, u"tallyfold-cli: Папка книги уже существует и не пуста: "_s +
+                                  result_ +
+                                  u"Book7\n"
+                                  u"tallyfold-cli: Чтобы заменить её файлы, добавьте "
+                                  u"--replace.\n"_s);
+
+        const Outcome replacing = RunCli(args + QStringList{u"--replace"_s});
+        QCOMPARE(replacing.exitCode, 0);
+        QVERIFY2(replacing.out.startsWith(u"0001.gkf  ←  Глава 1.mp3\n"_s),
+                 qPrintable(replacing.out));
+        QCOMPARE(Entries(result_ + u"Book7"_s), QStringList{u"0001.gkf"_s});
+        QCOMPARE(ReadBytes(result_ + u"Book7/0001.gkf"_s), QByteArray("an earlier book"));
+        QCOMPARE(Entries(source_).size(), 2);
     }
 
     // The program reads its settings beside itself when it finds them there.

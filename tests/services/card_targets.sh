@@ -8,6 +8,7 @@ set -uo pipefail
 
 bin=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+# LeakSanitizer cannot work under strace; cli() below runs with it.
 export ASAN_OPTIONS=detect_leaks=0
 
 skip() {
@@ -110,7 +111,7 @@ numbered() {
 }
 
 cli() {
-    bounded "$bin/tallyfold-cli" "$@"
+    ASAN_OPTIONS=detect_leaks=1 bounded "$bin/tallyfold-cli" "$@"
 }
 
 # --- exFAT -----------------------------------------------------------------
