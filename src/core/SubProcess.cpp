@@ -9,9 +9,14 @@
 #include "services/paths/PathForm.h"
 #include "services/platform/BookLock.h"
 #include "services/platform/FailureReason.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
+#include "services/platform/FileIdentity.h"
+#include "services/platform/FileMove.h"
+#include "services/platform/Folders.h"
 #include "services/platform/FuncAllDisk.h"
 #include "services/platform/ModuleSysFunctions.h"
+#include "services/platform/TemporaryFiles.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QDir>
 #include <algorithm>

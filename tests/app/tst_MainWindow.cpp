@@ -9,7 +9,6 @@
 #include "core/AppState.h"
 #include "core/RunPlan.h"
 #include "services/listing/SubScanDir.h"
-#include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
 #include "services/settings/IniEditor.h"
 

@@ -9,7 +9,6 @@
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
 #include "services/platform/BookLock.h"
-#include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
 
 #include <QRegularExpression>

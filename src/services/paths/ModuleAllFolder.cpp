@@ -2,7 +2,7 @@
 #include "services/paths/ModuleAllFolder.h"
 
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/Folders.h"
 
 #include <QFileInfo>
 

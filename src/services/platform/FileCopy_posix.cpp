@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// CopyFileReplacing on POSIX: the data in the kernel where it can stay there.
 #include "services/platform/FileCopy_posix.h"
 
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
 #include "services/platform/PosixCalls.h"
 
 #include <algorithm>
@@ -105,28 +106,6 @@ OpResult BestEffort(int result)
     return {LastError()};
 }
 
-// Gives a finished file its final name, replacing what stood there, and
-// takes it back when closing reveals a delayed write error. Synced: the data
-// before the name, and the name (the folder) before the return.
-OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability)
-{
-    const bool synced = durability == Durability::Synced;
-    if (synced && Fsync(out.fd()) != 0)
-        return {LastError()};
-    if (const OpResult published = out.Publish(name, true); !published.ok())
-        return published;
-    if (const OpResult closed = out.Close(); !closed.ok()) {
-        Unlink(name.constData());
-        return closed;
-    }
-    if (synced) {
-        const Descriptor folder(Open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
-        if (!folder.valid() || Fsync(folder.get()) != 0)
-            return {LastError()};
-    }
-    return {};
-}
-
 } // namespace
 
 OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool keepMode,
@@ -160,22 +139,6 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
         !filled.ok())
         return filled;
     return posix::Finalize(out, name, Durability::Cached);
-}
-
-OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability durability)
-{
-    const QByteArray name = posix::Native(target);
-    posix::PendingFile out(posix::FolderOf(name));
-    if (const OpResult opened = out.opened(); !opened.ok())
-        return opened;
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t put =
-            posix::Write(out.fd(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0)
-            return {posix::LastError()};
-        done += put;
-    }
-    return posix::Finalize(out, name, durability);
 }
 
 } // namespace tallyfold

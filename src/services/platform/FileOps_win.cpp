@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/names/NameLength.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
+#include "services/platform/FileIdentity.h"
+#include "services/platform/FileMove.h"
+#include "services/platform/Folders.h"
+#include "services/platform/TemporaryFiles.h"
+#include "services/platform/WholeFiles.h"
 #include "services/platform/WidePath.h"
 #include "services/platform/Win32Error.h"
 

@@ -3,6 +3,7 @@
 
 #include "services/names/FileNames.h"
 #include "services/platform/PosixCalls.h"
+#include "services/platform/TemporaryFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,6 +14,11 @@ namespace tallyfold::posix {
 int LastError()
 {
     return errno != 0 ? errno : EIO;
+}
+
+OpResult Outcome(int result)
+{
+    return {result == 0 ? 0 : LastError()};
 }
 
 QByteArray Native(const QString& path)
@@ -169,6 +175,25 @@ QByteArray PendingFile::NextTemporaryName() const
     static const QByteArray process = QByteArray::number(::getpid()) + '-';
     static unsigned serial = 0;
     return folder_ + '/' + kTemporaryPrefix + process + QByteArray::number(++serial);
+}
+
+OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability)
+{
+    const bool synced = durability == Durability::Synced;
+    if (synced && Fsync(out.fd()) != 0)
+        return {LastError()};
+    if (const OpResult published = out.Publish(name, true); !published.ok())
+        return published;
+    if (const OpResult closed = out.Close(); !closed.ok()) {
+        Unlink(name.constData());
+        return closed;
+    }
+    if (synced) {
+        const Descriptor folder(Open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
+        if (!folder.valid() || Fsync(folder.get()) != 0)
+            return {LastError()};
+    }
+    return {};
 }
 
 } // namespace tallyfold::posix

@@ -3,7 +3,8 @@
 // the one rename that never replaces.
 #pragma once
 
-#include "services/platform/FileOps.h"
+#include "services/platform/Result.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,9 @@ using FileStatus = struct stat;
 
 // errno, never 0: a call that failed without saying why still failed.
 int LastError();
+
+// Success for a call that returned 0, else its errno.
+OpResult Outcome(int result);
 
 // A path as the system takes it (the kept bytes of a name that is not UTF-8).
 QByteArray Native(const QString& path);
@@ -94,5 +98,10 @@ private:
     Descriptor fd_;
     int error_ = 0;
 };
+
+// Gives a finished file its final name, replacing what stood there, and
+// takes it back when closing reveals a delayed write error. Synced: the data
+// before the name, and the name (the folder) before the return.
+OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability);
 
 } // namespace tallyfold::posix

@@ -2,7 +2,7 @@
 // FileMover on POSIX: renames within a filesystem, durable copies in batches
 // across filesystems.
 #include "services/platform/FileCopy_posix.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileMove.h"
 #include "services/platform/ModuleSysFunctions.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"

@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/platform/FileOps.h"
+#include "services/platform/FileIdentity.h"
 
 #include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/TemporaryFiles.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
 namespace tallyfold {
-
-OpResult MoveFileNoReplace(const QString& source, const QString& target, const ChunkDone& chunkDone)
-{
-    OpResult outcome;
-    FileMover mover([&outcome](int, OpResult result) { outcome = result; });
-    mover.Move(0, source, target, chunkDone);
-    mover.Finish();
-    return outcome;
-}
 
 bool IsSameFolder(const QString& a, const QString& b)
 {
@@ -36,21 +28,6 @@ bool IsSameFolder(const QString& a, const QString& b)
     const bool seen = FileLength(JoinPath(b, probe)).ok();
     RemoveFile(JoinPath(a, probe));
     return seen;
-}
-
-bool IsTemporaryName(const QString& name)
-{
-    return name.startsWith(QLatin1StringView(kTemporaryPrefix));
-}
-
-void RemoveStaleTemporaries(const QString& folder)
-{
-    const QStringList names = QDir(folder).entryList({QLatin1StringView(kTemporaryPrefix) + u'*'},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (IsTemporaryName(name))
-            RemoveFile(JoinPath(folder, name));
-    }
 }
 
 } // namespace tallyfold
