@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/FileIdentity.h"
 
-#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleAllFolder.h"
 #include "services/platform/TemporaryFiles.h"
 #include "services/platform/WholeFiles.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/paths/ModuleAllFolder.h"
+#include "services/platform/ModuleAllFolder.h"
 
 #include "services/paths/PathForm.h"
 #include "services/platform/Folders.h"
