@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a C++ file does not follow .clang-format, or a shell script
-# draws a word from shellcheck.
+# Fails when a C++ file does not follow .clang-format, a shell script
+# draws a word from shellcheck, or an include goes against the layers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t files < <(git ls-files '*.h' '*.cpp')
 clang-format --dry-run --Werror "${files[@]}"
 bash scripts/lint-shell.sh
+bash scripts/check-layers.sh
