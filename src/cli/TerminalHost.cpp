@@ -3,6 +3,7 @@
 
 #include "cli/Terminal.h"
 #include "services/platform/FailureReason.h"
+#include "services/platform/LastErrno.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -34,7 +35,7 @@ void FlushAndKeepFailure(std::FILE* stream, bool written)
 {
     const bool flushed = std::fflush(stream) == 0;
     if ((!flushed || !written) && stream == stdout && FirstStdoutError() == 0)
-        FirstStdoutError() = errno != 0 ? errno : EIO;
+        FirstStdoutError() = LastErrno();
 }
 
 int StdoutWriteError()

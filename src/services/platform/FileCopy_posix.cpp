@@ -3,6 +3,7 @@
 #include "services/platform/FileCopy_posix.h"
 
 #include "services/platform/FileCopy.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 
 #include <algorithm>
@@ -40,13 +41,13 @@ OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
     for (;;) {
         const ssize_t got = Read(in, buffer.data(), buffer.size());
         if (got < 0)
-            return {LastError()};
+            return {LastErrno()};
         if (got == 0)
             return {};
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = Write(out, buffer.data() + done, size_t(got - done));
             if (put < 0)
-                return {LastError()};
+                return {LastErrno()};
             done += put;
         }
         sinceReport += size_t(got);
@@ -69,7 +70,7 @@ OpResult CopyInKernel(int in, int out, off_t size, ssize_t (*transfer)(int, int,
     while (copied < size) {
         const ssize_t n = transfer(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
         if (n < 0) {
-            const int error = LastError();
+            const int error = LastErrno();
             if (copied == 0 && unsupported(error))
                 return fallback();
             return {error};
@@ -103,7 +104,7 @@ OpResult BestEffort(int result)
 {
     if (result == 0 || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP)
         return {};
-    return {LastError()};
+    return {LastErrno()};
 }
 
 } // namespace

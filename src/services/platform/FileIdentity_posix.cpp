@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a file is, on POSIX: its identity, its mount, its length and stamp.
 #include "services/platform/FileIdentity.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 
@@ -9,7 +10,6 @@
 namespace tallyfold {
 
 using posix::FileStatus;
-using posix::LastError;
 using posix::Native;
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 Result<FileStamp> StampFrom(int statResult, const FileStatus& info)
 {
     if (statResult != 0)
-        return Result<FileStamp>::Failure(LastError());
+        return Result<FileStamp>::Failure(LastErrno());
     if (!S_ISREG(info.st_mode))
         return Result<FileStamp>::Failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return FileStamp{std::int64_t(info.st_size),
@@ -30,7 +30,7 @@ Result<std::int64_t> FileLength(const QString& path)
 {
     FileStatus info{};
     if (posix::Stat(Native(path).constData(), &info) != 0)
-        return Result<std::int64_t>::Failure(LastError());
+        return Result<std::int64_t>::Failure(LastErrno());
     if (!S_ISREG(info.st_mode))
         return Result<std::int64_t>::Failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return std::int64_t(info.st_size);

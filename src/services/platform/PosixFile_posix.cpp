@@ -2,6 +2,7 @@
 #include "services/platform/PosixFile_posix.h"
 
 #include "services/names/FileNames.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/TemporaryFiles.h"
 
@@ -11,14 +12,9 @@
 
 namespace tallyfold::posix {
 
-int LastError()
-{
-    return errno != 0 ? errno : EIO;
-}
-
 OpResult Outcome(int result)
 {
-    return {result == 0 ? 0 : LastError()};
+    return {result == 0 ? 0 : LastErrno()};
 }
 
 QByteArray Native(const QString& path)
@@ -61,26 +57,26 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to)
     if (RenameNoReplace(from.constData(), to.constData()) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
-        return LastError();
+        return LastErrno();
     if (Link(from.constData(), to.constData()) == 0)
-        return Unlink(from.constData()) == 0 ? 0 : LastError();
+        return Unlink(from.constData()) == 0 ? 0 : LastErrno();
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
-        return LastError();
+        return LastErrno();
     FileStatus existing{};
     if (Lstat(to.constData(), &existing) == 0)
         return EEXIST;
     if (errno != ENOENT)
-        return LastError();
-    return Rename(from.constData(), to.constData()) == 0 ? 0 : LastError();
+        return LastErrno();
+    return Rename(from.constData(), to.constData()) == 0 ? 0 : LastErrno();
 }
 
 OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
 {
     fd = Descriptor(Open(path.constData(), O_RDONLY | O_NONBLOCK));
     if (!fd.valid())
-        return {LastError()};
+        return {LastErrno()};
     if (Fstat(fd.get(), &info) != 0)
-        return {LastError()};
+        return {LastErrno()};
     if (S_ISDIR(info.st_mode))
         return {EISDIR};
     if (!S_ISREG(info.st_mode))
@@ -94,7 +90,7 @@ PendingFile::PendingFile(QByteArray folder) : folder_(std::move(folder))
     if (!fd_.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         fd_ = CreateNamed();
     if (!fd_.valid())
-        error_ = LastError();
+        error_ = LastErrno();
 }
 
 PendingFile::~PendingFile()
@@ -109,14 +105,14 @@ OpResult PendingFile::Publish(const QByteArray& target, bool replace)
         if (LinkFd(fd_.get(), target.constData()) == 0)
             return {};
         if (errno != EEXIST || !replace)
-            return {LastError()};
+            return {LastErrno()};
         // Name the unnamed file first, then rename it over the target.
         if (!LinkUnderTemporaryName())
-            return {LastError()};
+            return {LastErrno()};
     }
     if (replace) {
         if (Rename(tempPath_.constData(), target.constData()) != 0)
-            return {LastError()};
+            return {LastErrno()};
     } else if (const int error = RenameNoReplace(tempPath_, target); error != 0) {
         return {error};
     }
@@ -137,7 +133,7 @@ bool PendingFile::onFuse() const
 
 OpResult PendingFile::Close()
 {
-    return {fd_.close() == 0 ? 0 : LastError()};
+    return {fd_.close() == 0 ? 0 : LastErrno()};
 }
 
 Descriptor PendingFile::CreateNamed()
@@ -181,7 +177,7 @@ OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durabilit
 {
     const bool synced = durability == Durability::Synced;
     if (synced && Fsync(out.fd()) != 0)
-        return {LastError()};
+        return {LastErrno()};
     if (const OpResult published = out.Publish(name, true); !published.ok())
         return published;
     if (const OpResult closed = out.Close(); !closed.ok()) {
@@ -191,7 +187,7 @@ OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durabilit
     if (synced) {
         const Descriptor folder(Open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
         if (!folder.valid() || Fsync(folder.get()) != 0)
-            return {LastError()};
+            return {LastErrno()};
     }
     return {};
 }

@@ -15,9 +15,6 @@ namespace tallyfold::posix {
 
 using FileStatus = struct stat;
 
-// errno, never 0: a call that failed without saying why still failed.
-int LastError();
-
 // Success for a call that returned 0, else its errno.
 OpResult Outcome(int result);
 

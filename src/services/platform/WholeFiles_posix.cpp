@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole files on POSIX: written through a file of ours, read, made durable,
 // removed.
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 #include "services/platform/WholeFiles.h"
@@ -10,7 +11,6 @@
 namespace tallyfold {
 
 using posix::FileStatus;
-using posix::LastError;
 using posix::Native;
 
 OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability durability)
@@ -23,7 +23,7 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Dura
         const ssize_t put =
             posix::Write(out.fd(), bytes.constData() + done, size_t(bytes.size() - done));
         if (put < 0)
-            return {LastError()};
+            return {LastErrno()};
         done += put;
     }
     return posix::Finalize(out, name, durability);
@@ -40,7 +40,7 @@ Result<QByteArray> ReadFileBytes(const QString& path)
     while (done < bytes.size()) {
         const ssize_t got = posix::Read(in.get(), bytes.data() + done, size_t(bytes.size() - done));
         if (got < 0)
-            return Result<QByteArray>::Failure(LastError());
+            return Result<QByteArray>::Failure(LastErrno());
         if (got == 0)
             break;
         done += got;
@@ -54,11 +54,11 @@ OpResult MakeDurable(const QString& path)
     const QByteArray name = Native(path);
     posix::Descriptor file(posix::Open(name.constData(), O_RDONLY | O_NONBLOCK));
     if (!file.valid() || posix::Fsync(file.get()) != 0)
-        return {LastError()};
+        return {LastErrno()};
     posix::Descriptor folder(
         posix::Open(posix::FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
     if (!folder.valid() || posix::Fsync(folder.get()) != 0)
-        return {LastError()};
+        return {LastErrno()};
     return {};
 }
 

@@ -3,10 +3,10 @@
 // being read and the file being written.
 #pragma once
 
+#include "services/platform/LastErrno.h"
 #include "services/platform/Result.h"
 
 #include <QString>
-#include <cerrno>
 #include <cstdint>
 #include <utility>
 #include <windows.h>
@@ -108,7 +108,7 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile();
 
-    OpResult opened() const { return {handle_.valid() ? 0 : (error_ != 0 ? error_ : EIO)}; }
+    OpResult opened() const { return {handle_.valid() ? 0 : FailureErrno(error_)}; }
 
     OpResult Write(const char* data, DWORD size);
 
