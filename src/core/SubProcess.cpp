@@ -423,10 +423,10 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
 
     if (move) {
         // Each disc only when emptied (a cover image keeps its folder), then
-        // the source folder.
+        // the source folder; one that stays is no failure of the book.
         for (const QString& disc : discs)
-            RemoveEmptyFolder(state.SourceDir + disc);
-        RemoveEmptyFolder(state.SourceDir);
+            (void)RemoveEmptyFolder(state.SourceDir + disc);
+        (void)RemoveEmptyFolder(state.SourceDir);
     }
 
     RunSummary summary;
@@ -441,9 +441,10 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     host.view.setProlCaption(u"Создание плей листа."_s);
     const OpResult playlist = WritePlaylist(state, bookName, arrived);
     // The book is done as far as it goes; a later run starts afresh. Without
-    // a playlist the plan stays, so that a rerun can still write it.
+    // a playlist the plan stays, so that a rerun can still write it. A plan
+    // that cannot be removed is left for a later run to finish.
     if (playlist.ok())
-        RemoveFile(PlanPath(bookFolder));
+        (void)RemoveFile(PlanPath(bookFolder));
 
     if (summary.failed == 0 && unplanned.isEmpty() && playlist.ok()) {
         summary.outcome = RunSummary::AllArrived;

@@ -96,7 +96,7 @@ private:
     void OpenedBook(const QString& folder)
     {
         state_.SourceDir = root_ + folder + u'/';
-        ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+        QVERIFY(ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).ok());
         state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
         window_->Namep()->setEnabled(true);
         window_->ButtStart()->setEnabled(true);

@@ -26,7 +26,9 @@ bool IsSameFolder(const QString& a, const QString& b)
     if (!WriteFileReplacing(JoinPath(a, probe), {}).ok())
         return false;
     const bool seen = FileLength(JoinPath(b, probe)).ok();
-    RemoveFile(JoinPath(a, probe));
+    // The answer stands either way; a probe left behind is one of our
+    // temporary files, which the next run in that folder removes.
+    (void)RemoveFile(JoinPath(a, probe));
     return seen;
 }
 

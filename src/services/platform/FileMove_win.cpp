@@ -49,7 +49,8 @@ OpResult MoveByCopy(const QString& source, const QString& target, bool sourceIsL
 
     Identity after;
     if (!win32::Identify(in.handle.get(), after) || !after.unchangedSince(in.before)) {
-        RemoveFile(target);
+        // The move fails for the changed source, whether or not the copy goes.
+        (void)RemoveFile(target);
         return {EBUSY};
     }
     if (sourceIsLink)

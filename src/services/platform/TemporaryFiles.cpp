@@ -18,8 +18,9 @@ void RemoveStaleTemporaries(const QString& folder)
     const QStringList names = QDir(folder).entryList({QLatin1StringView(kTemporaryPrefix) + u'*'},
                                                      QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
+        // One that stays is hidden and harms nothing; the next run tries again.
         if (IsTemporaryName(name))
-            RemoveFile(JoinPath(folder, name));
+            (void)RemoveFile(JoinPath(folder, name));
     }
 }
 

@@ -96,8 +96,9 @@ PendingFile::PendingFile(const QString& folder)
 PendingFile::~PendingFile()
 {
     handle_ = Handle();
+    // Clean-up of a file that never got its name: nobody is left to be told.
     if (!path_.isEmpty())
-        RemoveFile(path_);
+        (void)RemoveFile(path_);
 }
 
 OpResult PendingFile::Write(const char* data, DWORD size)

@@ -54,7 +54,7 @@ QString IniReadFolder(const QString& file, const QString& section, const QString
 
 void IniWrite(const QString& file, const QString& section, const QString& key, const QString& value)
 {
-    WriteProfileString(file, section, key, value);
+    (void)WriteProfileString(file, section, key, value); // not reported, as IniEditor.h says
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value)
