@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the POSIX file jobs share: descriptors, the file being written, and
-// the one rename that never replaces.
+// What the POSIX file jobs share: descriptors, the file being written and
+// its publishing, and the one rename that never replaces.
 #pragma once
 
 #include "services/platform/Result.h"
