@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C or C++ file does not follow .clang-format, a shell script
-# draws a word from shellcheck, or a Python script one from pyflakes.
+# draws a word from shellcheck, a Python script one from pyflakes, or an
+# include goes against the layers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,3 +11,4 @@ clang-format --dry-run --Werror "${files[@]}"
 bash scripts/lint-shell.sh
 mapfile -t python < <(git ls-files '*.py')
 pyflakes3 "${python[@]}"
+bash scripts/check-layers.sh

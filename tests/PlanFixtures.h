@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/PlanFile.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileIdentity.h"
 
 #include <QString>
 

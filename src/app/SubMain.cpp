@@ -56,7 +56,7 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
         if (folder.isEmpty())
             return nullptr;
         // Unwritten, the settings make the next start a first run again.
-        WriteFirstRunDefaults(folder);
+        (void)WriteFirstRunDefaults(folder);
     }
 
     auto window = std::make_unique<frmMain>();

@@ -11,8 +11,8 @@
 #include "services/listing/SubScanDir.h"
 #include "services/names/FuncExclussionSimbols.h"
 #include "services/paths/FuncDelSlesh.h"
-#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleAllFolder.h"
 #include "services/settings/Settings.h"
 #include "services/text/OpinSaving.h"
 #include "windows/Appearance.h"
@@ -141,7 +141,8 @@ void frmMain::OpenFolder(const QString& folder)
     Namep_->setEnabled(true);
     Namet_->setFocus();
     ButtStart_->setEnabled(true);
-    SaveSourceFolder(ParentFolder(state_.SourceDir));
+    (void)SaveSourceFolder(
+        ParentFolder(state_.SourceDir)); // unsaved, Open starts elsewhere next time
 }
 
 bool frmMain::PassesStartVerdicts(DigitCountRefusal digits)
@@ -318,7 +319,7 @@ void frmMain::DigitKey(int key)
 void frmMain::OptionClicked(QCheckBox* box, OpResult (*save)(bool on), std::int16_t& flag)
 {
     // Unsaved, the option still holds until the program ends.
-    save(box->isChecked());
+    (void)save(box->isChecked());
     flag = box->isChecked() ? 1 : 0;
 }
 

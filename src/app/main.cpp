@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tallyfold: the program with its windows.
 #include "Version.h"
+#include "app/DisplayReachable.h"
 #include "app/SubMain.h"
 #include "app/frmMain.h"
 #include "services/paths/AllCorrector.h"
@@ -39,27 +40,6 @@ bool AnswerOnTerminal(int argc, char** argv)
     return true;
 }
 
-// Without a display Qt prints its own message and aborts; a person who ran
-// the program from a terminal by mistake should read what to do instead.
-bool DisplayReachable(int argc, char** argv)
-{
-#if defined(Q_OS_WIN)
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return true;
-#else
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "-display") == 0)
-            return true; // Qt's own choice, made on the command line
-    }
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (!qEnvironmentVariableIsEmpty(name))
-            return true;
-    }
-    return false;
-#endif
-}
-
 // What is left once Qt took its own options: "1", a folder, or nothing. An
 // option of ours that does not exist is refused as the CLI refuses it.
 QString UnknownOption(const QStringList& arguments)
@@ -77,7 +57,7 @@ int main(int argc, char** argv)
 {
     if (AnswerOnTerminal(argc, argv))
         return 0;
-    if (!DisplayReachable(argc, argv)) {
+    if (!tallyfold::DisplayReachable(argc, argv)) {
         std::fputs(
             QStringLiteral("tallyfold: нет графического дисплея (DISPLAY или WAYLAND_DISPLAY "
                            "не задан); для терминала есть tallyfold-cli.\n")

@@ -4,8 +4,8 @@
 #include "Version.h"
 #include "services/names/FileNames.h"
 #include "services/names/FuncExclussionSimbols.h"
-#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleAllFolder.h"
 #include "services/program/ProgramInfo.h"
 #include "services/settings/Settings.h"
 

@@ -3,6 +3,7 @@
 
 #include "cli/Terminal.h"
 #include "services/platform/FailureReason.h"
+#include "services/platform/LastErrno.h"
 
 #include <QStringList>
 #include <cerrno>
@@ -30,7 +31,7 @@ void FlushAndKeepFailure(std::FILE* stream, bool written)
 {
     const bool flushed = std::fflush(stream) == 0;
     if ((!flushed || !written) && stream == stdout && FirstStdoutError() == 0)
-        FirstStdoutError() = errno != 0 ? errno : EIO;
+        FirstStdoutError() = LastErrno();
 }
 
 int StdoutWriteError()

@@ -3,6 +3,7 @@
 
 #include "services/names/FileNames.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/WholeFiles.h"
 
 #include <algorithm>
 #include <cerrno>

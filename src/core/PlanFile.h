@@ -3,7 +3,7 @@
 // can be finished with the numbers it gave.
 #pragma once
 
-#include "services/platform/FileOps.h"
+#include "services/platform/FileIdentity.h"
 #include "services/platform/Result.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/AppState.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/Result.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,8 @@
 #include "core/BookNaming.h"
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/Folders.h"
+#include "services/platform/WholeFiles.h"
 
 #include <algorithm>
 
@@ -17,8 +18,8 @@ void RemoveEmptiedFolders(const AppState& state, const PreparedRun& run)
     // Each disc only when emptied (a cover image keeps its folder), then the
     // source folder.
     for (const QString& disc : run.discs)
-        RemoveEmptyFolder(state.SourceDir + disc);
-    RemoveEmptyFolder(state.SourceDir);
+        (void)RemoveEmptyFolder(state.SourceDir + disc); // not empty: it stays, as it should
+    (void)RemoveEmptyFolder(state.SourceDir);
 }
 
 texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString& playlistName,
@@ -58,7 +59,7 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
     host.events.PlaylistStarting();
     const OpResult playlist = WritePlaylist(state, bookName, arrived);
     if (playlist.ok())
-        RemoveFile(PlanFilePath(run.bookFolder));
+        (void)RemoveFile(PlanFilePath(run.bookFolder)); // one left is finished by a rerun
 
     if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok()) {
         summary.outcome = RunSummary::AllArrived;

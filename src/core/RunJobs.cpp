@@ -3,7 +3,7 @@
 
 #include "core/BookNaming.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileIdentity.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,10 +3,12 @@
 
 #include "core/RunTexts.h"
 #include "core/SubProcess.h"
-#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileIdentity.h"
+#include "services/platform/Folders.h"
 #include "services/platform/FuncAllDisk.h"
+#include "services/platform/ModuleAllFolder.h"
+#include "services/platform/TemporaryFiles.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,9 @@
 #include "core/RunTransfer.h"
 
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
+#include "services/platform/FileMove.h"
+#include "services/platform/WholeFiles.h"
 
 namespace tallyfold {
 

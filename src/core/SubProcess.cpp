@@ -6,8 +6,9 @@
 #include "core/RunFinish.h"
 #include "core/RunPrepare.h"
 #include "core/RunTransfer.h"
-#include "services/platform/FileOps.h"
 #include "services/platform/ModuleSysFunctions.h"
+#include "services/platform/TemporaryFiles.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QDir>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "services/paths/AllCorrector.h"
 #include "services/paths/FuncDelSlesh.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/Folders.h"
 #include "windows/Appearance.h"
 #include "windows/Controls.h"
 #include "windows/ModMessage.h"

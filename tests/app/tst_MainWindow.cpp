@@ -9,7 +9,6 @@
 #include "core/AppState.h"
 #include "core/PlanFile.h"
 #include "services/listing/SubScanDir.h"
-#include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
 #include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
@@ -98,7 +97,7 @@ private:
     void OpenedBook(const QString& folder)
     {
         state_.SourceDir = root_ + folder + u'/';
-        ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+        QVERIFY(ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).ok());
         state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
         window_->Namep()->setEnabled(true);
         window_->ButtStart()->setEnabled(true);
@@ -152,8 +151,8 @@ private slots:
         state_ = AppState();
         state_.AppDir = root_ + u"app/"_s;
         SetSettingsFile(state_.AppDir + u"Tallyfold.ini"_s);
-        WriteFirstRunDefaults(root_);
-        IniWrite(state_.IniPath(), u"General"_s, u"rezult"_s, root_ + u"res/"_s);
+        QVERIFY(WriteFirstRunDefaults(root_).ok());
+        QVERIFY(IniWrite(state_.IniPath(), u"General"_s, u"rezult"_s, root_ + u"res/"_s).ok());
         window_ = std::make_unique<frmMain>();
         window_->show();
         window_->activateWindow();
@@ -419,7 +418,7 @@ private slots:
 
     void resultFolderWithoutItsSlashKeepsTheBookInside()
     {
-        IniWrite(state_.IniPath(), u"General"_s, u"rezult"_s, root_ + u"res"_s);
+        QVERIFY(IniWrite(state_.IniPath(), u"General"_s, u"rezult"_s, root_ + u"res"_s).ok());
         window_ = std::make_unique<frmMain>();
         QCOMPARE(state_.ResultDir, root_ + u"res/"_s);
     }

@@ -47,7 +47,7 @@ private slots:
         state = AppState();
         state.AppDir = dir_->path() + u'/';
         SetSettingsFile(state.AppDir + u"Tallyfold.ini"_s);
-        WriteFirstRunDefaults(state.AppDir);
+        QVERIFY(WriteFirstRunDefaults(state.AppDir).ok());
         window_ = std::make_unique<frmMain>();
         window_->show();
         window_->activateWindow();

@@ -30,7 +30,7 @@ struct RunFolders
                        Pattern(k, k * 1024));
         state.SourceDir = Source();
         state.ResultDir = Result();
-        ListFiles(state.SourceDir, state.SourceFiles, QStringLiteral("*.mp3"));
+        QVERIFY(ListFiles(state.SourceDir, state.SourceFiles, QStringLiteral("*.mp3")).ok());
         state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
     }
 };

@@ -9,7 +9,6 @@
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
 #include "services/platform/BookLock.h"
-#include "services/platform/FileOps.h"
 #include "services/platform/PosixCalls.h"
 
 #include <QRegularExpression>
@@ -47,7 +46,7 @@ private:
     {
         state_.SourceDir = Source();
         state_.ResultDir = resultDir.isEmpty() ? Result() : resultDir;
-        ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+        QVERIFY(ListFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).ok());
         state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
     }
 
@@ -489,7 +488,7 @@ private slots:
         WriteBytes(source + u"2.mp3"_s, QByteArray(20 * 1024, 'b'));
         state_.SourceDir = source;
         state_.ResultDir = small.path();
-        ListFiles(source, state_.SourceFiles, u"*.mp3"_s);
+        QVERIFY(ListFiles(source, state_.SourceFiles, u"*.mp3"_s).ok());
         state_.FileCount = 2;
         state_.Options.DeleteSource = 1;
         QCOMPARE(Run().outcome, RunSummary::AllArrived);

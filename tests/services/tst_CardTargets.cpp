@@ -3,7 +3,9 @@
 // card_targets.sh has mounted one and named it in TALLYFOLD_CARD_DIR.
 #include "FileFixtures.h"
 #include "TestMain.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
+#include "services/platform/FileMove.h"
+#include "services/platform/Folders.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -3,10 +3,14 @@
 #include "FileFixtures.h"
 #include "ScratchMount.h"
 #include "TestMain.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
+#include "services/platform/FileIdentity.h"
+#include "services/platform/FileMove.h"
+#include "services/platform/Folders.h"
 #include "services/platform/FuncAllDisk.h"
 #include "services/platform/ModuleSysFunctions.h"
 #include "services/platform/PosixCalls.h"
+#include "services/platform/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

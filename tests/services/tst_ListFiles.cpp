@@ -44,7 +44,7 @@ private slots:
         QVERIFY(QFile::link(root + u"gone"_s, root + u"dangling.mp3"_s));
 
         QStringList files{u"old entry"_s};
-        ListFiles(root, files, u"*.mp3"_s);
+        QVERIFY(ListFiles(root, files, u"*.mp3"_s).ok());
         QCOMPARE(files, (QStringList{u"1.mp3"_s, u"2.mp3"_s, u"10.mp3"_s, u"a.mp3"_s, u"B.MP3"_s,
                                      u"link.mp3"_s, QString()}));
     }
@@ -71,7 +71,7 @@ private slots:
         Touch(root + u"Track.mp3"_s);
         Touch(root + u"track.mp3"_s);
         QStringList files;
-        ListFiles(root, files, u"*.mp3"_s);
+        QVERIFY(ListFiles(root, files, u"*.mp3"_s).ok());
         QCOMPARE(files, (QStringList{u"Track.mp3"_s, u"track.mp3"_s, QString()}));
     }
 
@@ -148,7 +148,7 @@ private slots:
         QTemporaryDir dir;
         Touch(dir.filePath(u"readme.txt"_s));
         QStringList files{u"a"_s, u"b"_s, u"c"_s};
-        ListFiles(WithTrailingSeparator(dir.path()), files, u"*.mp3"_s);
+        QVERIFY(ListFiles(WithTrailingSeparator(dir.path()), files, u"*.mp3"_s).ok());
         QCOMPARE(files, (QStringList{QString(), QString()}));
         QCOMPARE(files.size() - 1, 1);
     }
@@ -164,7 +164,7 @@ private slots:
         Touch(root + u"Эпилог.mp3"_s);
 
         QStringList files;
-        ListFiles(root, files, u"*.mp3"_s);
+        QVERIFY(ListFiles(root, files, u"*.mp3"_s).ok());
         QCOMPARE(files.size(), 4);
         QCOMPARE(ShownFileName(files.at(1)), u"Глава.mp3"_s);
         QCOMPARE(FileNameToBytes(root + files.at(1)), QFile::encodeName(root) + cp1251);

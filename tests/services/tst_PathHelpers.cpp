@@ -4,8 +4,8 @@
 #include "services/names/FuncExclussionSimbols.h"
 #include "services/paths/AllCorrector.h"
 #include "services/paths/FuncDelSlesh.h"
-#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleAllFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -38,7 +38,7 @@ private slots:
 
     void firstRunDefaultsInOrder()
     {
-        WriteFirstRunDefaults(u"/home/u/Книги/"_s);
+        QVERIFY(WriteFirstRunDefaults(u"/home/u/Книги/"_s).ok());
 #if defined(Q_OS_WIN)
         const QByteArray books = "\xCA\xED\xE8\xE3\xE8"; // CP1251, as Windows writes profiles
 #else
@@ -62,9 +62,9 @@ private slots:
     {
         WriteBytes(ini_, "; kept comment\r\n[general]\r\nbook=/a/\r\nPLAY = 0\r\nprior=0\r\n\r\n"
                          "[Other]\nplay=7\n");
-        SavePlayInside(true);
-        SavePlayInside(true);
-        SaveDeleteSource(true);
+        QVERIFY(SavePlayInside(true).ok());
+        QVERIFY(SavePlayInside(true).ok());
+        QVERIFY(SaveDeleteSource(true).ok());
         QCOMPARE(ReadBytes(ini_),
                  QByteArray("; kept comment\r\n[general]\r\nbook=/a/\r\nPLAY =1\r\n"
                             "prior=0\r\norig=1\r\n\r\n[Other]\nplay=7\n"));
@@ -75,7 +75,7 @@ private slots:
     void missingSectionAndUnterminatedLastLine()
     {
         WriteBytes(ini_, "[Other]\nx=1");
-        SaveSourceFolder(u"/b/"_s);
+        QVERIFY(SaveSourceFolder(u"/b/"_s).ok());
         QCOMPARE(ReadBytes(ini_), QByteArray("[Other]\nx=1\r\n[General]\r\nbook=/b/\r\n"));
     }
 
@@ -109,7 +109,7 @@ private slots:
     void commentAfterSectionKeepsOneSection()
     {
         WriteBytes(ini_, "[General] ; settings\r\nbook=/a/\r\n");
-        SavePlayInside(true);
+        QVERIFY(SavePlayInside(true).ok());
         QCOMPARE(ReadBytes(ini_), QByteArray("[General] ; settings\r\nbook=/a/\r\nplay=1\r\n"));
     }
 
@@ -125,7 +125,7 @@ private slots:
     void valueWithLineBreakIsNotWritten()
     {
         QFETCH(QString, value);
-        WriteFirstRunDefaults(u"/a/"_s);
+        QVERIFY(WriteFirstRunDefaults(u"/a/"_s).ok());
         const QByteArray before = ReadBytes(ini_);
         QCOMPARE(SaveSourceFolder(value).error, EINVAL);
         QCOMPARE(ReadBytes(ini_), before);
@@ -133,7 +133,7 @@ private slots:
 
     void writeReplacesTheFileAtOnce()
     {
-        WriteFirstRunDefaults(u"/home/u/"_s);
+        QVERIFY(WriteFirstRunDefaults(u"/home/u/"_s).ok());
         // A second name for the file as it was: a write in place would change it too.
         const QString before = dir_.filePath(u"before.ini"_s);
         QFile::remove(before);
@@ -141,7 +141,7 @@ private slots:
         std::filesystem::create_hard_link(ini_.toStdU16String(), before.toStdU16String(), linked);
         QVERIFY2(!linked, linked.message().c_str());
         const QByteArray old = ReadBytes(before);
-        SavePlayInside(true);
+        QVERIFY(SavePlayInside(true).ok());
         QCOMPARE(ReadBytes(before), old);
         QVERIFY(ReadBytes(ini_).contains("play=1\r\n"));
         QCOMPARE(Entries(dir_.path()), (QStringList{u"Tallyfold.ini"_s, u"before.ini"_s}));
@@ -152,7 +152,7 @@ private slots:
     {
         WriteBytes(ini_, "\xEF\xBB\xBF[General]\r\nrezult=/res/\r\n");
         QCOMPARE(IniRead(ini_, kGeneral, u"rezult"_s), u"/res/"_s);
-        SavePlayInside(true);
+        QVERIFY(SavePlayInside(true).ok());
         QCOMPARE(ReadBytes(ini_),
                  QByteArray("\xEF\xBB\xBF[General]\r\nrezult=/res/\r\nplay=1\r\n"));
     }

@@ -63,7 +63,7 @@ private slots:
 
     void writableFileInAFolderThatIsNotIsWrittenInPlace()
     {
-        WriteFirstRunDefaults(u"/home/u/"_s);
+        QVERIFY(WriteFirstRunDefaults(u"/home/u/"_s).ok());
         // An immutable folder refuses new entries even to root; its files stay writable.
         const int folder =
             ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY);
@@ -74,7 +74,7 @@ private slots:
             ::close(folder);
             QSKIP("this filesystem or user cannot make a folder immutable");
         }
-        SavePlayInside(true);
+        QVERIFY(SavePlayInside(true).ok());
         flags &= ~FS_IMMUTABLE_FL;
         ::ioctl(folder, FS_IOC_SETFLAGS, &flags);
         ::close(folder);

@@ -6,8 +6,13 @@
 #include "ScratchMount.h"
 #include "TestMain.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
+#include "services/platform/FileIdentity.h"
+#include "services/platform/FileMove.h"
+#include "services/platform/Folders.h"
 #include "services/platform/FuncAllDisk.h"
+#include "services/platform/TemporaryFiles.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QDateTime>
 #include <QFileInfo>

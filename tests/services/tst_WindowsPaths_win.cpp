@@ -6,8 +6,8 @@
 #include "services/listing/SubScanDir.h"
 #include "services/paths/AllCorrector.h"
 #include "services/paths/FuncDelSlesh.h"
-#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleAllFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -84,7 +84,7 @@ private slots:
         mark(u"readonly.mp3"_s, FILE_ATTRIBUTE_READONLY);
 
         QStringList files{u"old entry"_s};
-        ListFiles(root, files, u"*.mp3"_s);
+        QVERIFY(ListFiles(root, files, u"*.mp3"_s).ok());
         QCOMPARE(files, (QStringList{u"2.mp3"_s, u"10.mp3"_s, u"a.mp3"_s, u"B.MP3"_s,
                                      u"readonly.mp3"_s, u"Глава 1.mp3"_s, QString()}));
         QVERIFY(FolderExists(root + u"a.mp3"_s));
@@ -101,7 +101,7 @@ private slots:
         const QString name = u"Pokémon ✓ \U0001D11E.mp3"_s;
         WriteBytes(root + name, "x");
         QStringList files;
-        ListFiles(root, files, u"*.mp3"_s);
+        QVERIFY(ListFiles(root, files, u"*.mp3"_s).ok());
         QCOMPARE(files, (QStringList{name, QString()}));
     }
 };

@@ -99,7 +99,8 @@ AppState& ScratchState(const QTemporaryDir& dir)
     AppState& app = TheAppState();
     app.AppDir = dir.path() + u'/';
     SetSettingsFile(app.AppDir + u"Tallyfold.ini"_s);
-    WriteFirstRunDefaults(QDir::homePath() + u'/');
+    if (!WriteFirstRunDefaults(QDir::homePath() + u'/').ok())
+        std::fprintf(stderr, "window-gallery: no settings file in %s\n", qPrintable(dir.path()));
     return app;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/listing/FolderListing.h"
 #include "services/names/FileNames.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 
@@ -23,10 +24,10 @@ Result<QStringList> ListOfKind(const QString& folder, mode_t kind)
     using Listing = Result<QStringList>;
     posix::Descriptor fd(posix::OpenDir(posix::Native(folder).constData()));
     if (!fd.valid())
-        return Listing::Failure(posix::LastError());
+        return Listing::Failure(LastErrno());
     const DirStream dir(posix::FdOpenDir(fd.get()));
     if (!dir)
-        return Listing::Failure(posix::LastError());
+        return Listing::Failure(LastErrno());
     const int dirFd = fd.get();
     (void)fd.release(); // the stream closes it
 

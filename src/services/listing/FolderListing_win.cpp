@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/listing/FolderListing.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/TemporaryFiles.h"
 #include "services/platform/WidePath.h"
 #include "services/platform/Win32Error.h"
 

@@ -3,6 +3,7 @@
 #include "services/paths/PathForm.h"
 #include "services/platform/BookLock.h"
 #include "services/platform/FuncAllDisk.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 
@@ -41,11 +42,11 @@ Result<std::unique_ptr<BookLock>> BookLock::Take(const QString& bookFolder)
     posix::Descriptor fd(
         posix::Open(posix::Native(BookLockPath(bookFolder)).constData(), O_RDWR | O_CREAT, 0600));
     if (!fd.valid())
-        return Taken::Failure(posix::LastError());
+        return Taken::Failure(LastErrno());
     // flock belongs to the open file: it goes with the descriptor, and with
     // the process however it ends.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return Taken::Failure(errno == EWOULDBLOCK ? EWOULDBLOCK : posix::LastError());
+        return Taken::Failure(errno == EWOULDBLOCK ? EWOULDBLOCK : LastErrno());
     return std::unique_ptr<BookLock>(new BookLock(fd.release()));
 }
 

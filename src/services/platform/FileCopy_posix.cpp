@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// CopyFileReplacing on POSIX: the data in the kernel where it can stay there.
 #include "services/platform/FileCopy_posix.h"
 
-#include "services/platform/FileOps.h"
+#include "services/platform/FileCopy.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 
 #include <algorithm>
@@ -39,7 +41,7 @@ OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
     for (;;) {
         const ssize_t got = Read(in, buffer.data(), buffer.size());
         if (got < 0)
-            return {LastError()};
+            return {LastErrno()};
         if (got == 0)
             return {};
         if (const OpResult put = WriteAll(out, buffer.data(), size_t(got)); !put.ok())
@@ -64,7 +66,7 @@ OpResult CopyInKernel(int in, int out, off_t size, ssize_t (*transfer)(int, int,
     while (copied < size) {
         const ssize_t n = transfer(in, out, size_t(std::min<off_t>(size - copied, kRangeChunk)));
         if (n < 0) {
-            const int error = LastError();
+            const int error = LastErrno();
             if (copied == 0 && unsupported(error))
                 return fallback();
             return {error};
@@ -92,35 +94,6 @@ OpResult CopyData(int in, int out, off_t size, bool toFuse, const ChunkDone& chu
         return CopyInKernel(in, out, size, SendFile, SendFileUnsupported, byReadWrite, chunkDone);
     };
     return CopyInKernel(in, out, size, CopyFileRange, CopyRangeUnsupported, bySendFile, chunkDone);
-}
-
-OpResult BestEffort(int result)
-{
-    if (result == 0 || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP)
-        return {};
-    return {LastError()};
-}
-
-// Gives a finished file its final name, replacing what stood there, and
-// takes it back when closing reveals a delayed write error. Synced: the data
-// before the name, and the name (the folder) before the return.
-OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability)
-{
-    const bool synced = durability == Durability::Synced;
-    if (synced && Fsync(out.fd()) != 0)
-        return {LastError()};
-    if (const OpResult published = out.Publish(name, true); !published.ok())
-        return published;
-    if (const OpResult closed = out.Close(); !closed.ok()) {
-        Unlink(name.constData());
-        return closed;
-    }
-    if (synced) {
-        const Descriptor folder(Open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
-        if (!folder.valid() || Fsync(folder.get()) != 0)
-            return {LastError()};
-    }
-    return {};
 }
 
 } // namespace
@@ -156,26 +129,6 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
         !filled.ok())
         return filled;
     return posix::Finalize(out, name, Durability::Cached);
-}
-
-OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability durability,
-                            Rights rights)
-{
-    const QByteArray name = posix::Native(target);
-    posix::PendingFile out(posix::FolderOf(name));
-    if (const OpResult opened = out.opened(); !opened.ok())
-        return opened;
-    if (posix::FileStatus replaced{};
-        rights == Rights::Kept && posix::Stat(name.constData(), &replaced) == 0) {
-        if (const OpResult kept =
-                posix::BestEffort(posix::Fchmod(out.fd(), replaced.st_mode & 0777));
-            !kept.ok())
-            return kept;
-    }
-    if (const OpResult written = posix::WriteAll(out.fd(), bytes.constData(), size_t(bytes.size()));
-        !written.ok())
-        return written;
-    return posix::Finalize(out, name, durability);
 }
 
 } // namespace tallyfold

@@ -3,6 +3,7 @@
 // cross-filesystem move both do.
 #pragma once
 
+#include "services/platform/FileCopy.h"
 #include "services/platform/PosixFile_posix.h"
 
 namespace tallyfold::posix {

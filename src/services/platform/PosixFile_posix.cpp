@@ -2,7 +2,9 @@
 #include "services/platform/PosixFile_posix.h"
 
 #include "services/names/FileNames.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
+#include "services/platform/TemporaryFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,9 +12,9 @@
 
 namespace tallyfold::posix {
 
-int LastError()
+OpResult Outcome(int result)
 {
-    return errno != 0 ? errno : EIO;
+    return {result == 0 ? 0 : LastErrno()};
 }
 
 QByteArray Native(const QString& path)
@@ -55,17 +57,24 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to)
     if (RenameNoReplace(from.constData(), to.constData()) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
-        return LastError();
+        return LastErrno();
     if (Link(from.constData(), to.constData()) == 0)
-        return Unlink(from.constData()) == 0 ? 0 : LastError();
+        return Unlink(from.constData()) == 0 ? 0 : LastErrno();
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
-        return LastError();
+        return LastErrno();
     FileStatus existing{};
     if (Lstat(to.constData(), &existing) == 0)
         return EEXIST;
     if (errno != ENOENT)
-        return LastError();
-    return Rename(from.constData(), to.constData()) == 0 ? 0 : LastError();
+        return LastErrno();
+    return Rename(from.constData(), to.constData()) == 0 ? 0 : LastErrno();
+}
+
+OpResult BestEffort(int result)
+{
+    if (result == 0 || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP)
+        return {};
+    return {LastErrno()};
 }
 
 OpResult WriteAll(int fd, const char* data, size_t size)
@@ -73,7 +82,7 @@ OpResult WriteAll(int fd, const char* data, size_t size)
     for (size_t done = 0; done < size;) {
         const ssize_t put = Write(fd, data + done, size - done);
         if (put < 0)
-            return {LastError()};
+            return {LastErrno()};
         done += size_t(put);
     }
     return {};
@@ -83,9 +92,9 @@ OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
 {
     fd = Descriptor(Open(path.constData(), O_RDONLY | O_NONBLOCK));
     if (!fd.valid())
-        return {LastError()};
+        return {LastErrno()};
     if (Fstat(fd.get(), &info) != 0)
-        return {LastError()};
+        return {LastErrno()};
     if (S_ISDIR(info.st_mode))
         return {EISDIR};
     if (!S_ISREG(info.st_mode))
@@ -99,7 +108,7 @@ PendingFile::PendingFile(QByteArray folder) : folder_(std::move(folder))
     if (!fd_.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         fd_ = CreateNamed();
     if (!fd_.valid())
-        error_ = LastError();
+        error_ = LastErrno();
 }
 
 PendingFile::~PendingFile()
@@ -114,14 +123,14 @@ OpResult PendingFile::Publish(const QByteArray& target, bool replace)
         if (LinkFd(fd_.get(), target.constData()) == 0)
             return {};
         if (errno != EEXIST || !replace)
-            return {LastError()};
+            return {LastErrno()};
         // Name the unnamed file first, then rename it over the target.
         if (!LinkUnderTemporaryName())
-            return {LastError()};
+            return {LastErrno()};
     }
     if (replace) {
         if (Rename(tempPath_.constData(), target.constData()) != 0)
-            return {LastError()};
+            return {LastErrno()};
     } else if (const int error = RenameNoReplace(tempPath_, target); error != 0) {
         return {error};
     }
@@ -142,7 +151,7 @@ bool PendingFile::onFuse() const
 
 OpResult PendingFile::Close()
 {
-    return {fd_.close() == 0 ? 0 : LastError()};
+    return {fd_.close() == 0 ? 0 : LastErrno()};
 }
 
 Descriptor PendingFile::CreateNamed()
@@ -180,6 +189,25 @@ QByteArray PendingFile::NextTemporaryName() const
     static const QByteArray process = QByteArray::number(::getpid()) + '-';
     static unsigned serial = 0;
     return folder_ + '/' + kTemporaryPrefix + process + QByteArray::number(++serial);
+}
+
+OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability)
+{
+    const bool synced = durability == Durability::Synced;
+    if (synced && Fsync(out.fd()) != 0)
+        return {LastErrno()};
+    if (const OpResult published = out.Publish(name, true); !published.ok())
+        return published;
+    if (const OpResult closed = out.Close(); !closed.ok()) {
+        Unlink(name.constData());
+        return closed;
+    }
+    if (synced) {
+        const Descriptor folder(Open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY));
+        if (!folder.valid() || Fsync(folder.get()) != 0)
+            return {LastErrno()};
+    }
+    return {};
 }
 
 } // namespace tallyfold::posix

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the POSIX file jobs share: descriptors, the file being written, and
-// the one rename that never replaces.
+// What the POSIX file jobs share: descriptors, the file being written and
+// its publishing, and the one rename that never replaces.
 #pragma once
 
-#include "services/platform/FileOps.h"
+#include "services/platform/Result.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,8 @@ namespace tallyfold::posix {
 
 using FileStatus = struct stat;
 
-// errno, never 0: a call that failed without saying why still failed.
-int LastError();
+// Success for a call that returned 0, else its errno.
+OpResult Outcome(int result);
 
 // A path as the system takes it (the kept bytes of a name that is not UTF-8).
 QByteArray Native(const QString& path);
@@ -53,6 +54,10 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to);
 
 // Writes all size bytes of data to fd, in as many calls as it takes.
 OpResult WriteAll(int fd, const char* data, size_t size);
+
+// A mode or time change's outcome: a filesystem that keeps neither (FAT,
+// exFAT) refuses with EPERM, ENOSYS or EOPNOTSUPP, which is no failure.
+OpResult BestEffort(int result);
 
 // Opens a source for reading and says what it is. O_NONBLOCK: a FIFO or
 // device put in its place must fail the file (EINVAL), not hang the run;
@@ -97,5 +102,10 @@ private:
     Descriptor fd_;
     int error_ = 0;
 };
+
+// Gives a finished file its final name, replacing what stood there, and
+// takes it back when closing reveals a delayed write error. Synced: the data
+// before the name, and the name (the folder) before the return.
+OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability);
 
 } // namespace tallyfold::posix

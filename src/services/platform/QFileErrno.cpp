@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/QFileErrno.h"
 
+#include "services/platform/LastErrno.h"
+
 #include <QFileDevice>
 #include <cerrno>
 
@@ -15,7 +17,7 @@ int QFileErrno(const QFileDevice& file)
         return ENOSPC;
     default:
         // QFile keeps no errno of its own; the last call's is the best there is.
-        return errno != 0 ? errno : EIO;
+        return LastErrno();
     }
 }
 

@@ -9,7 +9,7 @@ namespace tallyfold {
 // A value, or the system error number (errno) of the step that failed. On
 // Windows the Win32 error is turned into its errno (Win32Error.h), so callers
 // and FailureReason read the same numbers on both systems.
-template <typename T = void> struct Result
+template <typename T = void> struct [[nodiscard]] Result
 {
     T value{};
     int error = 0;
@@ -27,7 +27,7 @@ template <typename T = void> struct Result
 };
 
 // Success, or the errno of the step that failed.
-template <> struct Result<void>
+template <> struct [[nodiscard]] Result<void>
 {
     int error = 0;
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/platform/LastErrno.h"
 #include "services/platform/Win32Error.h"
 
 #include <cerrno>
@@ -64,8 +65,7 @@ int Win32Errno(unsigned long win32Error)
 
 int LastWin32Errno()
 {
-    const int error = Win32Errno(::GetLastError());
-    return error != 0 ? error : EIO;
+    return FailureErrno(Win32Errno(::GetLastError()));
 }
 
 } // namespace tallyfold

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/program/Arguments.h"
 
-#include "services/paths/ModuleAllFolder.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleAllFolder.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 #include "services/settings/ProfileFile.h"
 
 #include "services/names/CodePage.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QByteArrayView>
 #include <QDir>

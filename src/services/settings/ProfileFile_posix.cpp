@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 #include "services/settings/ProfileFile.h"
@@ -18,7 +19,7 @@ OpResult MayRewrite(const QString& file)
     // Asked of the system as a write would ask it; a FIFO there is not waited on.
     const posix::Descriptor fd(posix::Open(posix::Native(file).constData(), O_WRONLY | O_NONBLOCK));
     if (!fd.valid() && errno != ENOENT)
-        return {posix::LastError()};
+        return {LastErrno()};
     return {};
 }
 
@@ -27,12 +28,12 @@ OpResult RewriteInPlace(const QString& file, const QByteArray& bytes)
     posix::Descriptor fd(
         posix::Open(posix::Native(file).constData(), O_WRONLY | O_TRUNC | O_NONBLOCK));
     if (!fd.valid())
-        return {posix::LastError()};
+        return {LastErrno()};
     if (const OpResult written = posix::WriteAll(fd.get(), bytes.constData(), size_t(bytes.size()));
         !written.ok())
         return written;
     if (posix::Fsync(fd.get()) != 0 || fd.close() != 0)
-        return {posix::LastError()};
+        return {LastErrno()};
     return {};
 }
 

@@ -2,8 +2,8 @@
 #include "services/text/OpinSaving.h"
 
 #include "services/names/CodePage.h"
-#include "services/platform/FileOps.h"
 #include "services/platform/QFileErrno.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/paths/ModuleAllFolder.h"
+#include "services/platform/ModuleAllFolder.h"
 
 #include "services/paths/PathForm.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/Folders.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/DriveList.h"
+// ReadyVolumes on Windows: the drive letters, each asked for its volume.
+#include "services/platform/Volumes.h"
 
 #include <windows.h>
 
 namespace tallyfold {
 
-QList<Drive> MountedDrives()
+QList<Volume> ReadyVolumes()
 {
     wchar_t buffer[512] = {};
     const DWORD length = ::GetLogicalDriveStringsW(DWORD(std::size(buffer)) - 1, buffer);
@@ -31,12 +32,12 @@ QList<Drive> MountedDrives()
                 return std::nullopt;
             return QString::fromWCharArray(label);
         });
-    QList<Drive> drives;
+    QList<Volume> volumes;
     for (qsizetype i = 0; i < roots.size(); ++i) {
         if (labels[size_t(i)])
-            drives.append({roots[i], DriveCaption(roots[i], *labels[size_t(i)])});
+            volumes.append({roots[i], *labels[size_t(i)]});
     }
-    return drives;
+    return volumes;
 }
 
 } // namespace tallyfold

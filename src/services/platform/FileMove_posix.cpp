@@ -2,7 +2,8 @@
 // FileMover on POSIX: renames within a filesystem, durable copies in batches
 // across filesystems.
 #include "services/platform/FileCopy_posix.h"
-#include "services/platform/FileOps.h"
+#include "services/platform/FileMove.h"
+#include "services/platform/LastErrno.h"
 #include "services/platform/ModuleSysFunctions.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
@@ -16,7 +17,6 @@ namespace tallyfold {
 
 using posix::Descriptor;
 using posix::FileStatus;
-using posix::LastError;
 using posix::PendingFile;
 
 namespace {
@@ -104,7 +104,7 @@ std::vector<FileMover::Batch::Pending> FileMover::Batch::SyncData(std::vector<Pe
             done = true;
         }
         if (!done && posix::Fsync(move.file->fd()) != 0) {
-            const int error = LastError();
+            const int error = LastErrno();
             if (move.published)
                 posix::Unlink(move.target.constData());
             finished(move.index, {error});
@@ -146,7 +146,7 @@ FileMover::Batch::SyncFolders(const std::vector<Pending>& published)
         folders.push_back(move.targetFolder);
         Descriptor folder(posix::Open(move.targetFolder.constData(), O_RDONLY | O_DIRECTORY));
         if (!folder.valid() || posix::Fsync(folder.get()) != 0)
-            failed.emplace_back(move.targetFolder, LastError());
+            failed.emplace_back(move.targetFolder, LastErrno());
     }
     return failed;
 }
@@ -167,7 +167,7 @@ void FileMover::Move(int index, const QString& source, const QString& target,
     const QByteArray to = posix::Native(target);
     FileStatus entry{};
     if (posix::Lstat(from.constData(), &entry) != 0)
-        return finished_(index, {LastError()});
+        return finished_(index, {LastErrno()});
     // A link is no chapter: renaming it would leave the book a link to
     // somewhere else. Its data is copied instead, as across filesystems.
     if (!S_ISLNK(entry.st_mode)) {
@@ -235,7 +235,7 @@ void FileMover::Finish()
             verdicts.emplace_back(Verdict::Withdraw, folderFailure->second);
         else if (posix::Stat(move.source.constData(), &after) != 0)
             verdicts.emplace_back(errno == ENOENT ? Verdict::KeepCopy : Verdict::Withdraw,
-                                  LastError());
+                                  LastErrno());
         else if (!Unchanged(move.before, after))
             // A source written to while we copied keeps its new data; our copy goes.
             verdicts.emplace_back(Verdict::Withdraw, EBUSY);
@@ -253,7 +253,7 @@ void FileMover::Finish()
             finished_(move.index, {verdicts[i].second});
             break;
         case Verdict::RemoveSource:
-            finished_(move.index, {posix::Unlink(move.source.constData()) == 0 ? 0 : LastError()});
+            finished_(move.index, {posix::Unlink(move.source.constData()) == 0 ? 0 : LastErrno()});
             break;
         }
     }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// ReadyVolumes on POSIX: the mount table, each mount asked by statvfs, and
+// udev's labels.
 #include "services/names/FileNames.h"
-#include "windows/DriveList.h"
+#include "services/platform/MountInfo_posix.h"
+#include "services/platform/Volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +34,11 @@ QHash<QString, QString> LabelsByDevice()
 
 } // namespace
 
-QList<Drive> MountedDrives()
+QList<Volume> ReadyVolumes()
 {
     QFile mountInfo(u"/proc/self/mountinfo"_s);
     if (!mountInfo.open(QIODevice::ReadOnly))
-        return {Drive{u"/"_s, u"/"_s}};
+        return {Volume{u"/"_s, QString()}};
     QList<MountEntry> mounts;
     QStringList roots;
     for (const QByteArray& line : mountInfo.readAll().split('\n')) {
@@ -56,19 +59,17 @@ QList<Drive> MountedDrives()
             return QString();
         });
     const QHash<QString, QString> labels = LabelsByDevice();
-    QList<Drive> drives;
+    QList<Volume> volumes;
     for (qsizetype i = 0; i < mounts.size(); ++i) {
-        if (!ready[size_t(i)])
-            continue;
-        const QString label = labels.value(mounts[i].source);
-        drives.append({mounts[i].root, DriveCaption(mounts[i].root, label)});
+        if (ready[size_t(i)])
+            volumes.append({mounts[i].root, labels.value(mounts[i].source)});
     }
-    std::sort(drives.begin(), drives.end(), [](const Drive& a, const Drive& b) {
+    std::sort(volumes.begin(), volumes.end(), [](const Volume& a, const Volume& b) {
         if ((a.root == u"/"_s) != (b.root == u"/"_s))
             return a.root == u"/"_s;
         return a.root < b.root;
     });
-    return drives;
+    return volumes;
 }
 
 } // namespace tallyfold

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole files: written in one piece, read in one piece, made durable, removed.
+#pragma once
+
+#include "services/platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tallyfold {
+
+enum class Durability
+{
+    Cached, // as the system writes it back, in its own time
+    Synced, // on the medium, with its name, before the call returns
+};
+
+// The access rights (POSIX mode) of a file written anew.
+enum class Rights
+{
+    Default, // a new file's, from the umask
+    Kept,    // those of the file replaced, when there is one (POSIX only: on
+             // Windows a file takes its folder's)
+};
+
+// Writes bytes as the whole new content of target, the way a copy is made:
+// through a file of ours in target's folder that then replaces target. A
+// link standing at target's name is replaced, never followed.
+OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes,
+                            Durability durability = Durability::Cached,
+                            Rights rights = Rights::Default);
+
+// The whole content of a small file (links followed).
+Result<QByteArray> ReadFileBytes(const QString& path);
+
+// Makes an existing file's data and its name in its folder durable.
+OpResult MakeDurable(const QString& path);
+
+// Removes one file (a link itself, not what it leads to).
+OpResult RemoveFile(const QString& path);
+
+} // namespace tallyfold
