@@ -71,7 +71,7 @@ private slots:
         if (!before.isEmpty())
             WriteBytes(ini, before);
         QCOMPARE(IniRead(ini, u"General"_s, u"rezult"_s), readBefore);
-        IniWrite(ini, u"General"_s, u"rezult"_s, written);
+        QVERIFY(IniWrite(ini, u"General"_s, u"rezult"_s, written).ok());
         QCOMPARE(ReadBytes(ini), after);
         QCOMPARE(IniRead(ini, u"General"_s, u"rezult"_s), written);
     }
