@@ -6,6 +6,7 @@
 #include "FileFixtures.h"
 #include "core/AppState.h"
 #include "services/listing/SubScanDir.h"
+#include "services/paths/PathForm.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,9 +16,14 @@ namespace tallyfold::test {
 struct RunFolders
 {
     QTemporaryDir dir;
-    QString Source() const { return dir.path() + QStringLiteral("/src/"); }
-    QString Result() const { return dir.path() + QStringLiteral("/res/"); }
-    QString Book() const { return Result() + QStringLiteral("Book7/"); }
+    // In the program's form: on Windows with '\\' and a drive.
+    QString Source() const { return Folder(QStringLiteral("src")); }
+    QString Result() const { return Folder(QStringLiteral("res")); }
+    QString Book() const { return WithTrailingSeparator(Result() + QStringLiteral("Book7")); }
+    QString Folder(const QString& name) const
+    {
+        return WithTrailingSeparator(JoinPath(ProgramPath(dir.path()), name));
+    }
 
     // 1.mp3 … n.mp3 in the source folder (file k has k KiB), an empty result
     // folder, and state listed from them.
