@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/PlanCheck.h"
+
+#include "core/BookNaming.h"
+#include "services/names/FuncExclussionSimbols.h"
+#include "services/paths/PathForm.h"
+
+#include <QSet>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+// The digits and extension of one numbered target, "0001.gkf"; nothing for
+// a name of any other form.
+std::optional<PlanShape> ShapeOf(const QString& target, int& number)
+{
+    const qsizetype dot = target.indexOf(u'.');
+    if (dot <= 0 || dot > kMaxDigitCount || dot == target.size() - 1)
+        return std::nullopt;
+    const QStringView digits = QStringView(target).left(dot);
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const QString extension = target.mid(dot + 1);
+    // One dot, and nothing an extension of Start's could not hold.
+    if (extension.contains(u'.') || !FindForbiddenChar(extension).isEmpty())
+        return std::nullopt;
+    number = digits.toInt();
+    return PlanShape{int(dot), extension};
+}
+
+// A source inside the source folder: a file, or a disc folder and a file.
+bool InsideSourceFolder(const QString& source)
+{
+    if (source.contains(QChar(u'\0')))
+        return false;
+    // Windows takes '/' for its separator too.
+    QString parts = source;
+    parts.replace(u'/', kPathSeparator);
+    const QStringList segments = parts.split(kPathSeparator);
+    if (segments.size() > 2)
+        return false;
+    return std::none_of(segments.begin(), segments.end(), [](const QString& segment) {
+        return segment.isEmpty() || segment == u"."_s || segment == u".."_s;
+    });
+}
+
+} // namespace
+
+std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sourceDir)
+{
+    if (plan.sourceDir != sourceDir || plan.files.isEmpty())
+        return std::nullopt;
+    std::optional<PlanShape> shape;
+    QSet<QString> sources;
+    for (qsizetype k = 1; k <= plan.files.size(); ++k) {
+        const PlanLine& line = plan.files[k - 1];
+        int number = 0;
+        const std::optional<PlanShape> lineShape = ShapeOf(line.target, number);
+        if (!lineShape || number != k)
+            return std::nullopt;
+        if (!shape)
+            shape = lineShape;
+        else if (lineShape->digits != shape->digits || lineShape->extension != shape->extension)
+            return std::nullopt;
+        if (line.stamp.size < 0 || !InsideSourceFolder(line.source) ||
+            sources.contains(line.source))
+            return std::nullopt;
+        sources.insert(line.source);
+    }
+    return shape;
+}
+
+} // namespace tallyfold

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whether a plan file found in a book folder is one a run of ours wrote: a
+// run follows a plan only after every line of it has passed.
+#pragma once
+
+#include "core/PlanFile.h"
+
+#include <QString>
+#include <optional>
+
+namespace tallyfold {
+
+// The names a plan's targets carry: "0001.gkf" has four digits and "gkf".
+struct PlanShape
+{
+    int digits = 0;
+    QString extension;
+};
+
+// The shape of plan's targets when the plan is one for sourceDir: its source
+// folder is sourceDir; its targets are numbered 1 … N in order, each of one
+// digit count and one extension (digits, one dot, the extension, nothing
+// else); its sources lie inside the source folder (a file, or a disc and a
+// file: no empty, "." or ".." part, no separator at the start, no NUL) and
+// no two are alike. Nothing otherwise.
+std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sourceDir);
+
+} // namespace tallyfold

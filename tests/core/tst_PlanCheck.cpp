@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A plan found in a book folder is followed only when a run of ours could
+// have written every line of it.
+#include "TestMain.h"
+#include "core/PlanCheck.h"
+
+using namespace Qt::StringLiterals;
+using namespace tallyfold;
+
+namespace {
+
+const QString kSource = u"/home/u/Сказки/"_s;
+
+// Lines "target\tsource", stamped alike.
+PlanFile Plan(const QStringList& lines, const QString& sourceDir = kSource)
+{
+    PlanFile plan{sourceDir, {}};
+    for (const QString& line : lines)
+        plan.files.append({line.section(u'\t', 0, 0), line.section(u'\t', 1), {1000, 1}});
+    return plan;
+}
+
+} // namespace
+
+class PlanCheckTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aPlanOfOursGivesItsShape_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("four digits")
+            << QStringList{u"0001.gkf\t1.mp3"_s, u"0002.gkf\t2.mp3"_s} << 4 << u"gkf"_s;
+        QTest::newRow("one digit, Cyrillic extension")
+            << QStringList{u"1.кнг\tГлава.mp3"_s} << 1 << u"кнг"_s;
+        QTest::newRow("discs") << QStringList{u"01.mp3\tCD1/01.mp3"_s, u"02.mp3\tCD2/01.mp3"_s} << 2
+                               << u"mp3"_s;
+        QTest::newRow("dots inside a source name")
+            << QStringList{u"001.gkf\t..a..mp3"_s} << 3 << u"gkf"_s;
+    }
+
+    void aPlanOfOursGivesItsShape()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, digits);
+        QFETCH(QString, extension);
+        const std::optional<PlanShape> shape = CheckPlanFile(Plan(lines), kSource);
+        QVERIFY(shape);
+        QCOMPARE(shape->digits, digits);
+        QCOMPARE(shape->extension, extension);
+    }
+
+    void aPlanNoRunWroteIsNothing_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("sourceDir");
+        const QString ours = kSource;
+        QTest::newRow("another source folder") << QStringList{u"0001.gkf\t1.mp3"_s} << u"/x/"_s;
+        QTest::newRow("no line") << QStringList() << ours;
+        QTest::newRow("a target outside the book")
+            << QStringList{u"../../victim/notes.txt\t1.mp3"_s} << ours;
+        QTest::newRow("a target beside the book")
+            << QStringList{u"../BOOK_007.m3u\t1.mp3"_s} << ours;
+        QTest::newRow("a name that is no number") << QStringList{u"evil.sh\t1.mp3"_s} << ours;
+        QTest::newRow("the plan itself") << QStringList{u".tallyfold-plan\t1.mp3"_s} << ours;
+        QTest::newRow("numbers out of order")
+            << QStringList{u"0002.gkf\t1.mp3"_s, u"0001.gkf\t2.mp3"_s} << ours;
+        QTest::newRow("a number twice")
+            << QStringList{u"0001.gkf\t1.mp3"_s, u"0001.gkf\t2.mp3"_s} << ours;
+        QTest::newRow("two digit counts")
+            << QStringList{u"0001.gkf\t1.mp3"_s, u"00002.gkf\t2.mp3"_s} << ours;
+        QTest::newRow("two extensions")
+            << QStringList{u"0001.gkf\t1.mp3"_s, u"0002.mp3\t2.mp3"_s} << ours;
+        QTest::newRow("two dots") << QStringList{u"0001.g.kf\t1.mp3"_s} << ours;
+        QTest::newRow("no extension") << QStringList{u"0001.\t1.mp3"_s} << ours;
+        QTest::newRow("more than eight digits") << QStringList{u"000000001.gkf\t1.mp3"_s} << ours;
+        QTest::newRow("a separator in the extension") << QStringList{u"0001.g/k\t1.mp3"_s} << ours;
+        QTest::newRow("a source outside the folder")
+            << QStringList{u"0001.gkf\t../victim/v.mp3"_s} << ours;
+        QTest::newRow("a file of the parent folder")
+            << QStringList{u"0001.gkf\t../v.mp3"_s} << ours;
+        QTest::newRow("an absolute source") << QStringList{u"0001.gkf\t/etc/passwd"_s} << ours;
+        QTest::newRow("three parts") << QStringList{u"0001.gkf\ta/b/c.mp3"_s} << ours;
+        QTest::newRow("an empty part") << QStringList{u"0001.gkf\tCD1//1.mp3"_s} << ours;
+        QTest::newRow("a dot part") << QStringList{u"0001.gkf\t./1.mp3"_s} << ours;
+        QTest::newRow("a NUL") << QStringList{u"0001.gkf\t1\u0000.mp3"_s} << ours;
+        QTest::newRow("a source twice")
+            << QStringList{u"0001.gkf\t1.mp3"_s, u"0002.gkf\t1.mp3"_s} << ours;
+    }
+
+    void aPlanNoRunWroteIsNothing()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, sourceDir);
+        QVERIFY(!CheckPlanFile(Plan(lines, sourceDir), kSource));
+    }
+
+    void aNegativeSizeIsNoPlan()
+    {
+        PlanFile plan = Plan({u"0001.gkf\t1.mp3"_s});
+        plan.files[0].stamp.size = -1;
+        QVERIFY(!CheckPlanFile(plan, kSource));
+    }
+};
+
+TALLYFOLD_TEST(PlanCheckTest)
+#include "tst_PlanCheck.moc"
