@@ -7,6 +7,8 @@
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
 #include "core/BookOrder.h"
+#include "core/PlanCheck.h"
+#include "core/RunTexts.h"
 #include "core/StartCheck.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
@@ -100,10 +102,21 @@ int Run(const cli::CliOptions& options)
     // again under its lock.
     const QString bookFolder = JoinPath(state.ResultDir, options.bookName);
     CommandLineQuestions questions(bookFolder, options.replace);
-    if (!HoldsInterruptedRun(bookFolder, state.SourceDir)) {
+    switch (FindPlanFile(bookFolder, state.SourceDir).kind) {
+    case FoundPlan::Damaged:
+        // Another run may be writing that plan: the run says which it is,
+        // under the book's lock.
+        if (!options.dryRun)
+            break;
+        PrintError(texts::PlanDamaged(options.bookName, PlanFilePath(bookFolder)));
+        return kStopped;
+    case FoundPlan::None:
         if (const int entries = EarlierBookEntries(bookFolder);
             entries > 0 && !questions.ReplaceFiles(options.bookName, entries))
             return kStopped;
+        break;
+    case FoundPlan::Ours:
+        break;
     }
 
     if (options.dryRun) {

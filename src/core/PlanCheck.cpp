@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,25 @@ std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sour
         sources.insert(line.source);
     }
     return shape;
+}
+
+FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir)
+{
+    FoundPlan found;
+    const Result<PlanFile> read = ReadPlanFile(bookFolder);
+    if (!read.ok()) {
+        // No book folder (or a file in its place) holds no plan.
+        const bool none = read.error == ENOENT || read.error == ENOTDIR;
+        found.kind = none ? FoundPlan::None : FoundPlan::Damaged;
+        return found;
+    }
+    const std::optional<PlanShape> shape = CheckPlanFile(read.value, sourceDir);
+    found.kind = shape ? FoundPlan::Ours : FoundPlan::Damaged;
+    if (shape) {
+        found.plan = read.value;
+        found.shape = *shape;
+    }
+    return found;
 }
 
 } // namespace tallyfold

@@ -25,4 +25,21 @@ struct PlanShape
 // no two are alike. Nothing otherwise.
 std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sourceDir);
 
+// What a book folder holds of an interrupted run of sourceDir: no plan file,
+// one that checks, or one that must not be acted on (nor deleted): unreadable,
+// no plan, or a plan of another run.
+struct FoundPlan
+{
+    enum Kind
+    {
+        None,
+        Ours,
+        Damaged,
+    };
+    Kind kind = None;
+    PlanFile plan;   // when Ours
+    PlanShape shape; // when Ours
+};
+FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir);
+
 } // namespace tallyfold

@@ -43,8 +43,9 @@ texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString&
 } // namespace
 
 RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedRun& run,
-                     const QString& bookName, const QString& extension)
+                     const QString& bookName)
 {
+    const QString& extension = run.shape.extension;
     if (run.move)
         RemoveEmptiedFolders(state, run);
 
@@ -73,8 +74,9 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
     return summary;
 }
 
-RunSummary EndInterrupted(const RunHost& host, const PreparedRun& run, const QString& extension)
+RunSummary EndInterrupted(const RunHost& host, const PreparedRun& run)
 {
+    const QString& extension = run.shape.extension;
     const int arrived = CountArrived(run.jobs);
     const int planned = int(run.jobs.size());
     host.events.Tell(Severity::Error, texts::Interrupted(arrived, planned, extension));

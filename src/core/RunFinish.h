@@ -13,10 +13,10 @@ namespace tallyfold {
 // the playlist is written (without it a rerun can still write it), and the
 // completion message says how it went.
 RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedRun& run,
-                     const QString& bookName, const QString& extension);
+                     const QString& bookName);
 
 // Ends a run stopped between files: what arrived is said, nothing more is
 // written, and the plan file stays for a later run to finish the book.
-RunSummary EndInterrupted(const RunHost& host, const PreparedRun& run, const QString& extension);
+RunSummary EndInterrupted(const RunHost& host, const PreparedRun& run);
 
 } // namespace tallyfold

@@ -33,17 +33,24 @@ bool BookIsASource(const AppState& state, const PreparedRun& run)
 
 // The jobs of this run: an interrupted run of the same source folder is
 // finished with its numbers, else the listing is planned afresh. False when
-// a source cannot be measured (said).
-bool PlanJobs(const AppState& state, RunEvents& events, const QString& digitCount,
-              const QString& extension, PreparedRun& run)
+// the book folder's plan file is none of ours or a source cannot be
+// measured (said).
+bool PlanJobs(const AppState& state, RunEvents& events, const QString& bookName,
+              const QString& digitCount, const QString& extension, PreparedRun& run)
 {
-    const Result<PlanFile> interrupted = ReadPlanFile(run.bookFolder);
-    run.resumed = interrupted.ok() && interrupted.value.sourceDir == state.SourceDir;
-    if (run.resumed) {
-        run.plan = interrupted.value;
+    FoundPlan found = FindPlanFile(run.bookFolder, state.SourceDir);
+    run.resumed = found.kind == FoundPlan::Ours;
+    switch (found.kind) {
+    case FoundPlan::Damaged:
+        Refuse(events, texts::PlanDamaged(bookName, PlanFilePath(run.bookFolder)));
+        return false;
+    case FoundPlan::Ours:
+        run.plan = std::move(found.plan);
+        run.shape = found.shape;
         run.jobs = ResumedJobs(run.plan, run.bookFolder, run.move);
         run.unplanned = Unplanned(state, run.jobs);
-    } else {
+        break;
+    case FoundPlan::None: {
         ListingPlan listed = PlanListedSources(
             state.SourceDir, SourcesOutside(state, run.bookFolder), digitCount, extension);
         if (!listed.unreadable.isEmpty()) {
@@ -51,7 +58,10 @@ bool PlanJobs(const AppState& state, RunEvents& events, const QString& digitCoun
             return false;
         }
         run.plan = std::move(listed.plan);
+        run.shape = {digitCount.toInt(), extension};
         run.jobs = FreshJobs(run.plan);
+        break;
+    }
     }
     run.discs = DiscsOf(run.plan);
     return true;
@@ -149,7 +159,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     // A killed run's temporary files would count against the room.
     RemoveStaleTemporaries(run.bookFolder);
 
-    if (!PlanJobs(state, host.events, digitCount, extension, run))
+    if (!PlanJobs(state, host.events, bookName, digitCount, extension, run))
         return {};
     if (BookIsASource(state, run)) {
         Refuse(host.events, texts::BookFolderIsSource(run.bookFolder));
@@ -157,6 +167,9 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     }
     if (!Agreed(host, bookName, run))
         return {std::nullopt, RunSummary::Declined};
+    if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
+        host.events.Tell(Severity::Information,
+                         texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));
     if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
         !ReadyBookFolder(host.events, run))
         return {};

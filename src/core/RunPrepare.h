@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/PlanCheck.h"
 #include "core/RunHost.h"
 #include "core/RunJobs.h"
 #include "services/platform/BookLock.h"
@@ -26,6 +27,7 @@ struct PreparedRun
     QStringList discs;
     bool move = false;
     bool resumed = false; // an interrupted run's plan file is being finished
+    PlanShape shape;      // the targets' digit count and extension
 };
 
 struct Preparation
@@ -35,7 +37,9 @@ struct Preparation
 };
 
 // Takes the book's lock, removes a killed run's temporary files, plans the
-// run afresh or takes up an interrupted run's plan file, refuses a book
+// run afresh or takes up an interrupted run's plan file (with the digit
+// count and extension it was planned with; a plan file that does not check
+// stops the run), refuses a book
 // folder that is a source, asks before an earlier book is replaced or an
 // interrupted one finished, tests the room, makes the book folder and
 // writes the plan file. Nothing of the book folder is touched before the

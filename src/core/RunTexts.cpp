@@ -95,6 +95,20 @@ QString PlanNotWritten(const QString& bookFolder, int error)
     return WithReason(u"Не удаётся начать запись книги: "_s + Quoted(bookFolder), error);
 }
 
+QString PlanDamaged(const QString& bookName, const QString& planPath)
+{
+    return u"План записи книги "_s + Quoted(bookName) + u" повреждён: "_s +
+           ShownFileName(planPath) + u". Удалите его, чтобы записать книгу заново."_s;
+}
+
+QString ResumedAsPlanned(int digits, const QString& extension)
+{
+    // 1 цифра, 2–4 цифры, 5–8 цифр.
+    const QString noun = digits == 1 ? u"цифра"_s : digits <= 4 ? u"цифры"_s : u"цифр"_s;
+    return u"Продолжение с прежними параметрами: "_s + QString::number(digits) + u' ' + noun +
+           u", "_s + extension + u'.';
+}
+
 QString ReplaceFilesQuestion(const QString& bookName, int entries)
 {
     return u"Папка книги "_s + Quoted(bookName) + u" уже содержит файлы ("_s +

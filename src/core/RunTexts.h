@@ -25,6 +25,10 @@ QString NoRoom(const QString& volumeRoot, std::uint64_t free, std::uint64_t need
 QString BookFolderNotMade(const QString& bookFolder, int error);
 QString PlanNotWritten(const QString& bookFolder, int error);
 
+QString PlanDamaged(const QString& bookName, const QString& planPath);
+// A resumed run keeps the digit count and extension it was planned with.
+QString ResumedAsPlanned(int digits, const QString& extension);
+
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
 QString ResumeQuestion(const QString& bookName, int inPlace, int planned);
 

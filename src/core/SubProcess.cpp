@@ -18,10 +18,10 @@ namespace tallyfold {
 namespace {
 
 // The progress steps of this run's files, under the names they were planned with.
-TargetTables TablesFor(const std::vector<Job>& jobs, const QString& digitCount,
-                       const QString& extension)
+TargetTables TablesFor(const std::vector<Job>& jobs, const PlanShape& shape)
 {
-    TargetTables tables = PlanTargets(std::int32_t(jobs.size()), digitCount, extension);
+    TargetTables tables =
+        PlanTargets(std::int32_t(jobs.size()), QString::number(shape.digits), shape.extension);
     for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i)
         tables.TargetNames[i] = jobs[size_t(i)].planned.target;
     return tables;
@@ -41,10 +41,10 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
     const bool raise = state.Options.HighPriority == 1;
     if (raise)
         SetOwnPriority(ProcessPriority::High);
-    StoreTargetTables(state, TablesFor(run.jobs, digitCount, extension));
+    StoreTargetTables(state, TablesFor(run.jobs, run.shape));
     const RunSummary summary = TransferFiles(state, host, run)
-                                   ? FinishRun(state, host, run, bookName, extension)
-                                   : EndInterrupted(host, run, extension);
+                                   ? FinishRun(state, host, run, bookName)
+                                   : EndInterrupted(host, run);
     host.events.Ended(summary);
     if (raise)
         SetOwnPriority(ProcessPriority::Normal);
@@ -59,12 +59,6 @@ int EarlierBookEntries(const QString& bookFolder)
     return int(std::count_if(names.begin(), names.end(), [](const QString& name) {
         return !IsTemporaryName(name) && name != QLatin1StringView(kPlanFileName);
     }));
-}
-
-bool HoldsInterruptedRun(const QString& bookFolder, const QString& sourceDir)
-{
-    const Result<PlanFile> plan = ReadPlanFile(bookFolder);
-    return plan.ok() && plan.value.sourceDir == sourceDir;
 }
 
 } // namespace tallyfold

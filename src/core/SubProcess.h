@@ -25,7 +25,4 @@ RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName
 // temporary files and a run's plan file.
 int EarlierBookEntries(const QString& bookFolder);
 
-// Whether the book folder holds the plan file of an interrupted run of sourceDir.
-bool HoldsInterruptedRun(const QString& bookFolder, const QString& sourceDir);
-
 } // namespace tallyfold

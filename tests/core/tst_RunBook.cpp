@@ -293,7 +293,12 @@ private slots:
         for (int k = 1; k <= 5; ++k)
             QCOMPARE(ReadBytes(book + u"000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
         QVERIFY(!QFileInfo::exists(Source()));
-        QCOMPARE(recorder_.messages.first().text, u"Сохранено успешно 5mp3-файлов!"_s);
+        // Said once the user agreed: the book goes on as it was planned.
+        QCOMPARE(recorder_.messages.size(), 2);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Продолжение с прежними параметрами: 4 цифры, gkf."_s);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Information);
+        QCOMPARE(recorder_.messages.last().text, u"Сохранено успешно 5gkf-файлов!"_s);
         // The playlist lists the whole book, in its planned order.
         QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s),
                  QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\nBook7\\0003.gkf\r\n"
@@ -317,6 +322,57 @@ private slots:
         QCOMPARE(Entries(Source()), (QStringList{u"4.mp3"_s, u"6.mp3"_s}));
         QVERIFY(!QFileInfo::exists(Result() + u"Book7/0004.gkf"_s));
         QCOMPARE(ReadBytes(Result() + u"Book7/0005.gkf"_s), Pattern(5, 5 * 1024));
+    }
+
+    // A plan file is input from a stranger: one that does not check is
+    // neither followed nor deleted, and nothing is touched.
+    void aPlanFileNoRunOfOursWroteIsNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("otherSourceFolder");
+        QTest::newRow("a target outside the result folder")
+            << u"../../victim/notes.txt"_s << u"1.mp3"_s << false << false;
+        QTest::newRow("a target over the playlist")
+            << u"../BOOK_007.m3u"_s << u"1.mp3"_s << true << false;
+        QTest::newRow("a source outside the source folder")
+            << u"0001.gkf"_s << u"../victim/v.mp3"_s << true << false;
+        QTest::newRow("a target that is no number") << u"evil.sh"_s << u"1.mp3"_s << false << false;
+        QTest::newRow("the plan of another source folder")
+            << u"0001.gkf"_s << u"1.mp3"_s << true << true;
+    }
+
+    void aPlanFileNoRunOfOursWroteIsNeverFollowed()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, source);
+        QFETCH(bool, move);
+        QFETCH(bool, otherSourceFolder);
+        MakeBook(2);
+        const QString victim = dir_->path() + u"/victim/"_s;
+        QDir().mkpath(victim);
+        WriteBytes(victim + u"notes.txt"_s, "private");
+        WriteBytes(victim + u"v.mp3"_s, "private");
+        const QString book = Result() + u"Book7/"_s;
+        QDir().mkpath(book);
+        PlanFile plan{otherSourceFolder ? victim : Source(),
+                      {{target, source, StampOf(Source() + u"1.mp3"_s).value}}};
+        WriteBytes(book + u".tallyfold-plan"_s, PlanFileBytes(plan));
+        const QByteArray planted = ReadBytes(book + u".tallyfold-plan"_s);
+        state_.Options.DeleteSource = move ? 1 : 0;
+
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
+        QCOMPARE(recorder_.messages.first().text,
+                 u"План записи книги \"Book7\" повреждён: "_s + book +
+                     u".tallyfold-plan. Удалите его, чтобы записать книгу заново."_s);
+        QCOMPARE(ReadBytes(book + u".tallyfold-plan"_s), planted);
+        QCOMPARE(Entries(book), QStringList{u".tallyfold-plan"_s});
+        QCOMPARE(Entries(victim), (QStringList{u"notes.txt"_s, u"v.mp3"_s}));
+        QCOMPARE(ReadBytes(victim + u"notes.txt"_s), QByteArray("private"));
+        QCOMPARE(Entries(Source()), (QStringList{u"1.mp3"_s, u"2.mp3"_s}));
+        QCOMPARE(Entries(Result()), QStringList{u"Book7"_s});
     }
 
     void aDeclinedResumeLeavesEverythingAsItIs()

@@ -32,6 +32,7 @@ private:
         run.bookFolder = folders_->Book();
         run.plan = NumberedPlan(folders_->Source(), files);
         run.jobs = FreshJobs(run.plan);
+        run.shape = {4, u"gkf"_s};
         QDir().mkpath(run.bookFolder);
         for (int k = 1; k <= files; ++k) {
             Job& job = run.jobs[size_t(k - 1)];
@@ -77,7 +78,7 @@ private slots:
         const PreparedRun run = TransferredRun(3);
         posix::SetFaultHook(
             [&](posix::Call call) { return call == posix::Call::Write ? playlistError : 0; });
-        const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s, u"gkf"_s);
+        const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s);
         posix::SetFaultHook({});
         QCOMPARE(int(summary.outcome), outcome);
         QCOMPARE(summary.arrived, 3);
@@ -91,7 +92,7 @@ private slots:
     void aPlaylistListsOnlyWhatArrived()
     {
         const PreparedRun run = TransferredRun(3, {2});
-        const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s, u"gkf"_s);
+        const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s);
         QCOMPARE(summary.outcome, RunSummary::SomeFailed);
         QCOMPARE(summary.failed, 1);
         QCOMPARE(ReadBytes(folders_->Result() + u"BOOK_007.m3u"_s),
@@ -123,7 +124,7 @@ private slots:
             QDir().mkpath(folders_->Source() + disc);
         if (coverInCd2)
             WriteBytes(folders_->Source() + u"CD2/cover.jpg"_s, "jpg");
-        FinishRun(state_, recorder_.host(), run, u"Book7"_s, u"gkf"_s);
+        FinishRun(state_, recorder_.host(), run, u"Book7"_s);
         QCOMPARE(QFileInfo::exists(folders_->Source()), !left.isEmpty() || !move);
         QCOMPARE(Entries(folders_->Source()), left);
     }
@@ -133,7 +134,7 @@ private slots:
         PreparedRun run = TransferredRun(3);
         run.jobs[2].error = -1; // never started
         QFile::remove(run.bookFolder + u"0003.gkf"_s);
-        const RunSummary summary = EndInterrupted(recorder_.host(), run, u"gkf"_s);
+        const RunSummary summary = EndInterrupted(recorder_.host(), run);
         QCOMPARE(summary.outcome, RunSummary::Interrupted);
         QCOMPARE(summary.arrived, 2);
         QCOMPARE(summary.failed, 1);
