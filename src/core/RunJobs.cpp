@@ -3,6 +3,7 @@
 
 #include "core/BookNaming.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/FileCompare.h"
 #include "services/platform/FileIdentity.h"
 
 #include <algorithm>
@@ -73,23 +74,30 @@ std::vector<Job> FreshJobs(const PlanFile& plan)
     return jobs;
 }
 
-std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bool move)
+std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bool move,
+                             const ChunkDone& chunkDone)
 {
     std::vector<Job> jobs;
     jobs.reserve(size_t(plan.files.size()));
     for (const PlanLine& file : plan.files) {
         Job job{file};
-        const Result<FileStamp> there = StampOf(JoinPath(bookFolder, file.target));
-        const Result<FileStamp> source = StampOf(plan.sourceDir + file.source);
-        const bool sourceMatches = source.ok() && source.value == file.stamp;
-        // A final name never holds a partial file: the planned size there is
-        // the copy itself.
-        if (there.ok() && there.value.size == file.stamp.size) {
+        const QString target = JoinPath(bookFolder, file.target);
+        const QString source = plan.sourceDir + file.source;
+        const Result<FileStamp> there = StampOf(target);
+        const Result<FileStamp> now = StampOf(source);
+        if (now.ok() && now.value == file.stamp) {
+            if (there.ok()) {
+                const Result<bool> same = SameContent(target, source, chunkDone);
+                job.state = same.ok() && same.value ? Job::InPlace : Job::Redo;
+                job.sourceLeft = move && job.state == Job::InPlace;
+            }
+        } else if (there.ok() && there.value.size == file.stamp.size) {
+            // A final name never holds a partial file, and the source that
+            // could tell is gone or changed: the copy is taken as it stands.
             job.state = Job::InPlace;
-            job.sourceLeft = move && sourceMatches;
-        } else if (!sourceMatches) {
+        } else {
             job.state = Job::Lost;
-            job.error = source.ok() ? EBUSY : ENOENT;
+            job.error = now.ok() ? EBUSY : ENOENT;
         }
         jobs.push_back(job);
     }

@@ -5,6 +5,7 @@
 
 #include "core/AppState.h"
 #include "core/PlanFile.h"
+#include "services/platform/FileCopy.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ struct Job
     {
         ToDo,
         InPlace, // arrived in the interrupted run
+        Redo,    // what stands at its name is not its source's bytes: written again
         Lost,    // its source is gone, or changed since it was planned
     };
     PlanLine planned;
@@ -47,8 +49,12 @@ QStringList DiscsOf(const PlanFile& plan);
 // Every line of a fresh plan, to do.
 std::vector<Job> FreshJobs(const PlanFile& plan);
 
-// Where each planned file of an interrupted run stands now.
-std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bool move);
+// Where each planned file of an interrupted run stands now. A file counts as
+// arrived only when its bytes are its source's, compared in full (chunkDone
+// between chunks); its size alone proves nothing. One whose source is gone
+// (a move let it go once its copy was durable) is taken as it stands.
+std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bool move,
+                             const ChunkDone& chunkDone = {});
 
 // The listed sources that no plan line stands for as they are now: new
 // ones, and ones changed since their copy arrived.

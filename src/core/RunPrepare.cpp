@@ -35,26 +35,28 @@ bool BookIsASource(const AppState& state, const PreparedRun& run)
 // finished with its numbers, else the listing is planned afresh. False when
 // the book folder's plan file is none of ours or a source cannot be
 // measured (said).
-bool PlanJobs(const AppState& state, RunEvents& events, const QString& bookName,
+bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookName,
               const QString& digitCount, const QString& extension, PreparedRun& run)
 {
+    // Comparing a big book's copies takes a while: the window goes on painting.
+    const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
     FoundPlan found = FindPlanFile(run.bookFolder, state.SourceDir);
     run.resumed = found.kind == FoundPlan::Ours;
     switch (found.kind) {
     case FoundPlan::Damaged:
-        Refuse(events, texts::PlanDamaged(bookName, PlanFilePath(run.bookFolder)));
+        Refuse(host.events, texts::PlanDamaged(bookName, PlanFilePath(run.bookFolder)));
         return false;
     case FoundPlan::Ours:
         run.plan = std::move(found.plan);
         run.shape = found.shape;
-        run.jobs = ResumedJobs(run.plan, run.bookFolder, run.move);
+        run.jobs = ResumedJobs(run.plan, run.bookFolder, run.move, pump);
         run.unplanned = Unplanned(state, run.jobs);
         break;
     case FoundPlan::None: {
         ListingPlan listed = PlanListedSources(
             state.SourceDir, SourcesOutside(state, run.bookFolder), digitCount, extension);
         if (!listed.unreadable.isEmpty()) {
-            Refuse(events, texts::SourceUnreadable(listed.unreadable));
+            Refuse(host.events, texts::SourceUnreadable(listed.unreadable));
             return false;
         }
         run.plan = std::move(listed.plan);
@@ -125,7 +127,7 @@ bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vect
     std::vector<std::int64_t> sizes;
     std::uint64_t bytes = 0;
     for (const Job& job : jobs) {
-        if (job.state != Job::ToDo)
+        if (job.state != Job::ToDo && job.state != Job::Redo)
             continue;
         sizes.push_back(job.planned.stamp.size);
         bytes += std::uint64_t(job.planned.stamp.size);
@@ -159,7 +161,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     // A killed run's temporary files would count against the room.
     RemoveStaleTemporaries(run.bookFolder);
 
-    if (!PlanJobs(state, host.events, bookName, digitCount, extension, run))
+    if (!PlanJobs(state, host, bookName, digitCount, extension, run))
         return {};
     if (BookIsASource(state, run)) {
         Refuse(host.events, texts::BookFolderIsSource(run.bookFolder));

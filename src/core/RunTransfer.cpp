@@ -51,6 +51,16 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
         case Job::InPlace:
             job.error = FinishInPlace(job, source, target);
             break;
+        case Job::Redo:
+            // A move never replaces a target: the wrong bytes go first.
+            if (!run.move) {
+                job.error = CopyFileReplacing(source, target, pump).error;
+            } else if (const OpResult removed = RemoveFile(target); !removed.ok()) {
+                job.error = removed.error;
+            } else {
+                mover.Move(k - 1, source, target, pump);
+            }
+            break;
         case Job::Lost:
             break;
         }

@@ -305,6 +305,38 @@ private slots:
                             "Book7\\0004.gkf\r\nBook7\\0005.gkf\r\n"));
     }
 
+    // A chapter overwritten in place with other bytes of its size is no
+    // arrived chapter: it is written again from its source, and only then
+    // may a move let the source go.
+    void aChapterIsInPlaceOnlyWithItsSourcesBytes_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void aChapterIsInPlaceOnlyWithItsSourcesBytes()
+    {
+        QFETCH(bool, move);
+        MakeBook(3);
+        const QString book = Result() + u"Book7/"_s;
+        QDir().mkpath(book);
+        QVERIFY(WritePlanFile(book, NumberedPlan(Source(), 3)).ok());
+        for (int k = 1; k <= 3; ++k)
+            QVERIFY(QFile::copy(Source() + u"%1.mp3"_s.arg(k), book + u"000%1.gkf"_s.arg(k)));
+        QByteArray other = Pattern(2, 2 * 1024);
+        other[100] = char(other[100] ^ 0x55);
+        QFile::remove(book + u"0002.gkf"_s);
+        WriteBytes(book + u"0002.gkf"_s, other);
+        state_.Options.DeleteSource = move ? 1 : 0;
+
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls.first(), u"resume Book7 2/3?"_s);
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(ReadBytes(book + u"000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
+        QCOMPARE(QFileInfo::exists(Source()), !move);
+    }
+
     void aResumedRunNamesWhatItCannotFinish()
     {
         InterruptedMove();
