@@ -6,6 +6,7 @@
 #include "services/platform/FileCompare.h"
 #include "services/platform/FileIdentity.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cerrno>
 
@@ -106,14 +107,18 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
 
 QStringList Unplanned(const AppState& state, const std::vector<Job>& jobs)
 {
+    // A big book's rerun matches thousands of names: one look-up each.
+    QHash<QString, const Job*> planned;
+    planned.reserve(qsizetype(jobs.size()));
+    for (const Job& job : jobs)
+        planned.insert(job.planned.source, &job);
     QStringList names;
     for (int i = 0; i < state.FileCount; ++i) {
         const QString name = state.SourceFiles.value(i);
         if (name.isEmpty())
             continue;
-        const auto job = std::find_if(jobs.begin(), jobs.end(),
-                                      [&](const Job& j) { return j.planned.source == name; });
-        if (job == jobs.end()) {
+        const Job* job = planned.value(name);
+        if (!job) {
             names.append(name);
             continue;
         }
