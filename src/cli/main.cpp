@@ -111,9 +111,14 @@ int Run(const cli::CliOptions& options)
         PrintError(texts::PlanDamaged(options.bookName, PlanFilePath(bookFolder)));
         return kStopped;
     case FoundPlan::None:
-        if (const int entries = EarlierBookEntries(bookFolder);
-            entries > 0 && !questions.ReplaceFiles(options.bookName, entries))
-            return kStopped;
+        if (const int entries = EarlierBookEntries(bookFolder); entries > 0) {
+            if (options.move) {
+                PrintError(texts::MoveReplacesNothing(options.bookName, entries));
+                return kStopped;
+            }
+            if (!questions.ReplaceFiles(options.bookName, entries))
+                return kStopped;
+        }
         break;
     case FoundPlan::Ours:
         break;

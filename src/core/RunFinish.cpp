@@ -8,18 +8,28 @@
 #include "services/platform/WholeFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace tallyfold {
 
 namespace {
 
-void RemoveEmptiedFolders(const AppState& state, const PreparedRun& run)
+// Each disc only when emptied, then the source folder; the folders that
+// could not go for another reason than what they still hold, with it.
+QList<texts::NotRemoved> RemoveEmptiedFolders(const AppState& state, const PreparedRun& run)
 {
-    // Each disc only when emptied (a cover image keeps its folder), then the
-    // source folder.
+    QList<texts::NotRemoved> left;
+    const auto remove = [&left](const QString& folder) {
+        // Not empty (a cover image, a failed move) keeps its folder, as it should.
+        if (const OpResult removed = RemoveEmptyFolder(folder);
+            !removed.ok() && removed.error != ENOTEMPTY && removed.error != EEXIST &&
+            removed.error != ENOENT)
+            left.append({folder, removed.error});
+    };
     for (const QString& disc : run.discs)
-        (void)RemoveEmptyFolder(state.SourceDir + disc); // not empty: it stays, as it should
-    (void)RemoveEmptyFolder(state.SourceDir);
+        remove(state.SourceDir + disc);
+    remove(state.SourceDir);
+    return left;
 }
 
 texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString& playlistName,
@@ -46,9 +56,6 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
                      const QString& bookName)
 {
     const QString& extension = run.shape.extension;
-    if (run.move)
-        RemoveEmptiedFolders(state, run);
-
     QStringList arrived;
     for (const Job& job : run.jobs) {
         if (job.error == 0)
@@ -57,20 +64,31 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
     RunSummary summary{RunSummary::SomeFailed, int(arrived.size()),
                        int(run.jobs.size() - size_t(arrived.size()))};
 
+    // Each step can be finished by running the book again: the playlist
+    // first, then the emptied folders, the plan file last, and only when no
+    // file is left to retry.
     host.events.PlaylistStarting();
     const OpResult playlist = WritePlaylist(state, bookName, arrived);
-    if (playlist.ok())
-        (void)RemoveFile(PlanFilePath(run.bookFolder)); // one left is finished by a rerun
+    QList<texts::NotRemoved> left;
+    if (run.move)
+        left = RemoveEmptiedFolders(state, run);
+    const bool planKept = summary.failed > 0 || !playlist.ok();
+    if (!planKept) {
+        const QString plan = PlanFilePath(run.bookFolder);
+        if (const OpResult removed = RemoveFile(plan); !removed.ok())
+            left.append({plan, removed.error});
+    }
 
-    if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok()) {
+    if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty()) {
         summary.outcome = RunSummary::AllArrived;
         host.events.Tell(Severity::Information, texts::AllArrived(int(run.jobs.size()), extension));
-    } else {
-        host.events.Tell(
-            Severity::Error,
-            texts::Incomplete(ShortfallOf(run, summary.arrived, PlaylistName(bookName), playlist),
-                              extension));
+        return summary;
     }
+    texts::Shortfall shortfall =
+        ShortfallOf(run, summary.arrived, PlaylistName(bookName), playlist);
+    shortfall.notRemoved = left;
+    shortfall.retry = planKept;
+    host.events.Tell(Severity::Error, texts::Incomplete(shortfall, extension));
     return summary;
 }
 

@@ -69,13 +69,28 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     return true;
 }
 
-// Whether the user lets the run take up what the book folder holds.
-bool Agreed(const RunHost& host, const QString& bookName, const PreparedRun& run)
+// Whether the run may take up what the book folder holds: an interrupted
+// run of ours if the user wants it finished, an earlier book if the user
+// lets a copy replace its files; a move replaces nothing, so it is refused
+// (said) into a folder that holds files.
+std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString& bookName,
+                                             const PreparedRun& run)
 {
-    if (run.resumed)
-        return host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size()));
+    if (run.resumed) {
+        if (host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size())))
+            return std::nullopt;
+        return RunSummary::Declined;
+    }
     const int entries = EarlierBookEntries(run.bookFolder);
-    return entries == 0 || host.questions.ReplaceFiles(bookName, entries);
+    if (entries == 0)
+        return std::nullopt;
+    if (run.move) {
+        Refuse(host.events, texts::MoveReplacesNothing(bookName, entries));
+        return RunSummary::Stopped;
+    }
+    if (host.questions.ReplaceFiles(bookName, entries))
+        return std::nullopt;
+    return RunSummary::Declined;
 }
 
 // The book folder made when missing and, for a fresh run, the plan file
@@ -167,8 +182,8 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         Refuse(host.events, texts::BookFolderIsSource(run.bookFolder));
         return {};
     }
-    if (!Agreed(host, bookName, run))
-        return {std::nullopt, RunSummary::Declined};
+    if (const auto stop = NotAgreed(host, bookName, run))
+        return {std::nullopt, *stop};
     if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
         host.events.Tell(Severity::Information,
                          texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));

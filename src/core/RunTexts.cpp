@@ -115,6 +115,13 @@ QString ReplaceFilesQuestion(const QString& bookName, int entries)
            QString::number(entries) + u"). Заменить их?"_s;
 }
 
+QString MoveReplacesNothing(const QString& bookName, int entries)
+{
+    return u"Папка книги "_s + Quoted(bookName) + u" уже содержит файлы ("_s +
+           QString::number(entries) +
+           u"). Перемещение не заменяет файлы: выберите другое имя книги."_s;
+}
+
 QString ResumeQuestion(const QString& bookName, int inPlace, int planned)
 {
     return u"Запись книги "_s + Quoted(bookName) + u" была прервана: на месте "_s +
@@ -147,6 +154,10 @@ QString Incomplete(const Shortfall& shortfall, const QString& extension)
     if (shortfall.playlistError != 0)
         text += kCrLf + WithReason(u"Плей лист не записан: "_s + shortfall.playlistName,
                                    shortfall.playlistError);
+    for (const NotRemoved& left : shortfall.notRemoved)
+        text += kCrLf + WithReason(u"Не удалено: "_s + ShownFileName(left.path), left.error);
+    if (shortfall.retry)
+        text += kCrLf + u"Запустите запись снова, чтобы повторить."_s;
     return text;
 }
 

@@ -30,6 +30,8 @@ QString PlanDamaged(const QString& bookName, const QString& planPath);
 QString ResumedAsPlanned(int digits, const QString& extension);
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
+// A move never replaces: a book folder holding files is refused for it.
+QString MoveReplacesNothing(const QString& bookName, int entries);
 QString ResumeQuestion(const QString& bookName, int inPlace, int planned);
 
 // "Сохранено успешно 12gkf-файлов!"
@@ -37,9 +39,17 @@ QString AllArrived(int files, const QString& extension);
 // A run stopped at the user's word: what arrived, and that Start goes on.
 QString Interrupted(int arrived, int planned, const QString& extension);
 
+// A folder or file of the run's that it could not remove, and why.
+struct NotRemoved
+{
+    QString path;
+    int error = 0;
+};
+
 // What a run with failures says: how many of how many arrived, the first
-// failure with its reason, sources the interrupted run did not plan, and a
-// playlist that could not be written.
+// failure with its reason, sources the interrupted run did not plan, a
+// playlist that could not be written, what could not be removed, and how to
+// go on.
 struct Shortfall
 {
     int arrived = 0;
@@ -49,6 +59,8 @@ struct Shortfall
     QStringList unplanned;
     QString playlistName;
     int playlistError = 0; // 0 when it was written
+    QList<NotRemoved> notRemoved;
+    bool retry = false; // the plan file stays for a rerun
 };
 QString Incomplete(const Shortfall& shortfall, const QString& extension);
 

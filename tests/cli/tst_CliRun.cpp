@@ -369,19 +369,20 @@ private slots:
         QCOMPARE(Entries(result_), QStringList());
     }
 
-    void someFailedExitsWithOne()
+    // A move replaces nothing: into a folder that holds files it stops at
+    // once, whatever the files are.
+    void aMoveIntoAFolderHoldingFilesStops()
     {
         MakeSources(2);
         QDir().mkpath(result_ + u"Book7"_s);
         WriteBytes(result_ + u"Book7/0002.gkf"_s, "taken");
-        // --replace lets a copy replace; a move never does.
-        const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s,
-                                    u"--replace"_s, source_});
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err,
-                 u"tallyfold-cli: Сохранено 1 из 2 gkf-файлов.\n"
-                 u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (файл уже существует).\n"_s);
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s, source_});
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.err, u"tallyfold-cli: Папка книги \"Book7\" уже содержит файлы (1). "
+                          u"Перемещение не заменяет файлы: выберите другое имя книги.\n"_s);
         QCOMPARE(ReadBytes(result_ + u"Book7/0002.gkf"_s), QByteArray("taken"));
+        QCOMPARE(Entries(source_).size(), 2);
     }
 
     void killedMidCopyLeavesNoPartialFile()
@@ -484,7 +485,7 @@ private slots:
             run.err.contains(u"tallyfold-cli: Сохранено 1 из 2 gkf-файлов.\n"
                              u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (нет доступа)."_s),
             qPrintable(run.err));
-        QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s}));
+        QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s}));
     }
 };
 

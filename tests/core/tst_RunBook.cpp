@@ -147,26 +147,23 @@ private slots:
         QCOMPARE(Entries(Source()), QStringList{u"cover.jpg"_s});
     }
 
-    void moveOntoExistingTargetsFailsAndCounts()
+    // A move never replaces a file: into a book folder that holds some it
+    // is refused before anything, rather than failing file by file.
+    void aMoveIntoAFolderHoldingFilesIsRefused()
     {
         MakeBook(3);
         QDir().mkpath(Result() + u"Book7"_s);
         WriteBytes(Result() + u"Book7/0001.gkf"_s, "earlier");
         WriteBytes(Result() + u"Book7/0003.gkf"_s, "earlier");
         state_.Options.DeleteSource = 1;
-        const RunSummary summary = Run();
-        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
-        QCOMPARE(summary.arrived, 1);
-        QCOMPARE(recorder_.messages.size(), 1);
-        QCOMPARE(recorder_.messages.first().severity, Severity::Error);
-        QCOMPARE(
-            recorder_.messages.first().text,
-            u"Сохранено 1 из 3 gkf-файлов.\r\nНе удалось обработать: 1.mp3 (файл уже существует), "
-            u"и ещё 1."_s);
-        QCOMPARE(Entries(Source()), (QStringList{u"1.mp3"_s, u"3.mp3"_s}));
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s}); // no question, no file
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Папка книги \"Book7\" уже содержит файлы (2). Перемещение не заменяет файлы: "
+                 u"выберите другое имя книги."_s);
+        QCOMPARE(Entries(Source()), (QStringList{u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}));
+        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0003.gkf"_s}));
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier"));
-        QVERIFY(
-            recorder_.calls.last().startsWith(u"ended "_s)); // the window is set back all the same
     }
 
     void copyReplacesAndReusesTheBookFolder()
@@ -350,7 +347,8 @@ private slots:
         QCOMPARE(recorder_.messages.first().text,
                  u"Сохранено 4 из 5 gkf-файлов.\r\n"
                  u"Не удалось обработать: 4.mp3 (файл изменился во время перемещения).\r\n"
-                 u"Не входят в прерванную запись: 6.mp3."_s);
+                 u"Не входят в прерванную запись: 6.mp3.\r\n"
+                 u"Запустите запись снова, чтобы повторить."_s);
         QCOMPARE(Entries(Source()), (QStringList{u"4.mp3"_s, u"6.mp3"_s}));
         QVERIFY(!QFileInfo::exists(Result() + u"Book7/0004.gkf"_s));
         QCOMPARE(ReadBytes(Result() + u"Book7/0005.gkf"_s), Pattern(5, 5 * 1024));
@@ -640,10 +638,13 @@ private slots:
         const RunSummary summary = Run();
         QCOMPARE(summary.outcome, RunSummary::SomeFailed);
         QCOMPARE(summary.arrived, 2);
-        QCOMPARE(recorder_.messages.first().text, u"Сохранено 2 из 3 gkf-файлов.\r\n"
-                                                  u"Не удалось обработать: 2.mp3 ("_s +
-                                                      reason + u")."_s);
-        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0003.gkf"_s}));
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 2 из 3 gkf-файлов.\r\n"
+                 u"Не удалось обработать: 2.mp3 ("_s +
+                     reason + u").\r\nЗапустите запись снова, чтобы повторить."_s);
+        // The plan file stays, so that the same run again retries the file.
+        QCOMPARE(Entries(Result() + u"Book7"_s),
+                 (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"0003.gkf"_s}));
         // The playlist lists what arrived, nothing that is not there.
         QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s),
                  QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0003.gkf\r\n"));
@@ -660,7 +661,7 @@ private slots:
         QCOMPARE(recorder_.messages.first().severity, Severity::Error);
         QCOMPARE(recorder_.messages.first().text,
                  u"Сохранено 3 из 3 gkf-файлов.\r\nПлей лист не записан: BOOK_007.m3u (нет места "
-                 u"на диске)."_s);
+                 u"на диске).\r\nЗапустите запись снова, чтобы повторить."_s);
         QCOMPARE(Entries(Result()), QStringList{u"Book7"_s});
     }
 

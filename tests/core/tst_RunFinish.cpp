@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "core/BookNaming.h"
 #include "core/RunFinish.h"
+#include "services/platform/FailureReason.h"
 #include "services/platform/PosixCalls.h"
 
 #include <cerrno>
@@ -66,7 +67,7 @@ private slots:
         QTest::newRow("playlist not written")
             << ENOSPC << true << int(RunSummary::SomeFailed)
             << u"Сохранено 3 из 3 gkf-файлов.\r\nПлей лист не записан: BOOK_007.m3u (нет места "
-               u"на диске)."_s;
+               u"на диске).\r\nЗапустите запись снова, чтобы повторить."_s;
     }
 
     void thePlanFileGoesOnlyWithItsPlaylist()
@@ -98,7 +99,9 @@ private slots:
         QCOMPARE(ReadBytes(folders_->Result() + u"BOOK_007.m3u"_s),
                  QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0003.gkf\r\n"));
         QCOMPARE(recorder_.messages.first().text,
-                 u"Сохранено 2 из 3 gkf-файлов.\r\nНе удалось обработать: 2.mp3 (нет доступа)."_s);
+                 u"Сохранено 2 из 3 gkf-файлов.\r\nНе удалось обработать: 2.mp3 (нет доступа).\r\n"
+                 u"Запустите запись снова, чтобы повторить."_s);
+        QVERIFY(QFileInfo::exists(PlanFilePath(run.bookFolder))); // for the rerun
     }
 
     void aMoveLeavesOnlyFoldersThatHoldMore_data()
@@ -127,6 +130,37 @@ private slots:
         FinishRun(state_, recorder_.host(), run, u"Book7"_s);
         QCOMPARE(QFileInfo::exists(folders_->Source()), !left.isEmpty() || !move);
         QCOMPARE(Entries(folders_->Source()), left);
+    }
+
+    // Success is said only when nothing of the run is left behind: a folder
+    // or the plan file that could not go is named with its reason.
+    void whatCouldNotBeRemovedIsNamed_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("planLeft");
+        QTest::newRow("the emptied source folder") << int(posix::Call::Rmdir) << EACCES << false;
+        QTest::newRow("the plan file") << int(posix::Call::Unlink) << EIO << true;
+    }
+
+    void whatCouldNotBeRemovedIsNamed()
+    {
+        QFETCH(int, call);
+        QFETCH(int, error);
+        QFETCH(bool, planLeft);
+        PreparedRun run = TransferredRun(2);
+        run.move = true;
+        for (int k = 1; k <= 2; ++k)
+            QFile::remove(folders_->Source() + u"%1.mp3"_s.arg(k));
+        posix::SetFaultHook([&](posix::Call made) { return int(made) == call ? error : 0; });
+        const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s);
+        posix::SetFaultHook({});
+        QCOMPARE(summary.outcome, RunSummary::SomeFailed);
+        const QString left = planLeft ? PlanFilePath(run.bookFolder) : folders_->Source();
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено 2 из 2 gkf-файлов.\r\nНе удалено: "_s + left + u" ("_s +
+                     FailureReason(error) + u")."_s);
+        QCOMPARE(QFileInfo::exists(PlanFilePath(run.bookFolder)), planLeft);
     }
 
     void anInterruptedRunKeepsItsPlanFileAndWritesNothing()
