@@ -115,9 +115,8 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     if (const QString ch = FindForbiddenChar(options.extension); !ch.isEmpty())
         return Refuse(u"Символ \""_s + ch + u"\" не может присутствовать в расширении файла!"_s);
 
-    // Through the services, which take a name's bytes as they were given.
-    if (!FolderExists(AbsoluteFolder(positional.first())))
-        return Refuse(u"Папка не найдена: "_s + ShownFileName(positional.first()));
+    // Whether it must exist is the run's to say: a book whose sources have
+    // all gone into it is still finished by the same command.
     options.sourceDir = AbsoluteFolder(positional.first());
 
     const QString resultDir = parser.isSet(result) ? parser.value(result) : defaultResultDir;

@@ -15,6 +15,7 @@
 #include "services/names/FileNames.h"
 #include "services/paths/AllCorrector.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/ModuleAllFolder.h"
 #include "services/platform/ModuleSysFunctions.h"
 #include "services/program/Arguments.h"
 #include "services/program/QtRussian.h"
@@ -71,6 +72,28 @@ private:
     bool replace_;
 };
 
+// Lists the source folder into state; an exit status when it cannot be a
+// book's, else 0. Without finishing, a folder that is gone or holds no MP3
+// file is refused; an interrupted run whose sources went may go on without.
+int ListSources(AppState& state, bool finishing)
+{
+    const QString& folder = state.SourceDir;
+    const bool listed =
+        FolderExists(folder) && ListBookFiles(folder, state.SourceFiles, u"*.mp3"_s).ok();
+    if (!listed)
+        state.SourceFiles = QStringList{QString()};
+    state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
+    if (finishing || (listed && !state.SourceFiles.first().isEmpty()))
+        return 0;
+    if (!FolderExists(folder))
+        PrintError(u"Папка не найдена: "_s + ShownFileName(folder));
+    else if (!listed)
+        PrintError(u"Не удаётся прочитать папку: "_s + folder);
+    else
+        PrintError(u"mp3-файлов, в папке: \n"_s + folder + u"\nне обнаружено"_s);
+    return kBadInput;
+}
+
 int Run(const cli::CliOptions& options)
 {
     AppState& state = TheAppState();
@@ -80,15 +103,12 @@ int Run(const cli::CliOptions& options)
     state.Options.PlayInside = options.playlistInside ? 1 : 0;
     state.Options.HighPriority = options.highPriority ? 1 : 0;
 
-    if (!ListBookFiles(state.SourceDir, state.SourceFiles, u"*.mp3"_s).ok()) {
-        PrintError(u"Не удаётся прочитать папку: "_s + state.SourceDir);
-        return kBadInput;
-    }
-    state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
-    if (state.SourceFiles.first().isEmpty()) {
-        PrintError(u"mp3-файлов, в папке: \n"_s + state.SourceDir + u"\nне обнаружено"_s);
-        return kBadInput;
-    }
+    // An interrupted run whose files have all arrived is finished without
+    // its sources: a move that was cut short after the last one went.
+    const QString bookFolder = JoinPath(state.ResultDir, options.bookName);
+    const FoundPlan found = FindPlanFile(bookFolder, state.SourceDir);
+    if (const int refused = ListSources(state, found.kind == FoundPlan::Ours); refused != 0)
+        return refused;
 
     if (const StartVerdict verdict = CheckStart(options.bookName, options.digits, options.extension,
                                                 state.FileCount, options.playlistInside);
@@ -100,9 +120,8 @@ int Run(const cli::CliOptions& options)
     // A rerun must not replace chapters silently: after a killed move they
     // exist nowhere else. Said here at once, for --dry-run too; the run asks
     // again under its lock.
-    const QString bookFolder = JoinPath(state.ResultDir, options.bookName);
     CommandLineQuestions questions(bookFolder, options.replace);
-    switch (FindPlanFile(bookFolder, state.SourceDir).kind) {
+    switch (found.kind) {
     case FoundPlan::Damaged:
         // Another run may be writing that plan: the run says which it is,
         // under the book's lock.

@@ -48,8 +48,6 @@ private slots:
         QTest::newRow("no name") << QStringList{here} << here << u"--name"_s;
         QTest::newRow("no folder")
             << QStringList{u"--name"_s, u"Book7"_s} << here << u"папку с mp3"_s;
-        QTest::newRow("missing folder")
-            << QStringList{u"--name"_s, u"Book7"_s, u"/no/such"_s} << here << u"/no/such"_s;
         QTest::newRow("no result folder")
             << QStringList{u"--name"_s, u"Book7"_s, here} << QString() << u"--result"_s;
         QTest::newRow("long extension")

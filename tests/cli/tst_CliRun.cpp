@@ -3,6 +3,8 @@
 // killed in the middle of a copy.
 #include "FileFixtures.h"
 #include "TestMain.h"
+#include "core/PlanFile.h"
+#include "services/platform/FileIdentity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -366,6 +368,55 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
         QVERIFY2(run.err.startsWith(u"tallyfold-cli: "_s), qPrintable(run.err));
+        QCOMPARE(Entries(result_), QStringList());
+    }
+
+    // Killed after the last source went into the book, before the playlist:
+    // the same command finishes the book, with or without the emptied folder.
+    void aBookWhoseSourcesAllArrivedIsFinished_data()
+    {
+        QTest::addColumn<bool>("folderGone");
+        QTest::newRow("the source folder gone") << true;
+        QTest::newRow("the source folder emptied") << false;
+    }
+
+    void aBookWhoseSourcesAllArrivedIsFinished()
+    {
+        QFETCH(bool, folderGone);
+        MakeSources(3);
+        const QString book = result_ + u"Book7/"_s;
+        QDir().mkpath(book);
+        tallyfold::PlanFile plan{source_, {}};
+        for (int k = 1; k <= 3; ++k) {
+            const QString name = u"Глава %1.mp3"_s.arg(k);
+            plan.files.append(
+                {u"000%1.gkf"_s.arg(k), name, tallyfold::StampOf(source_ + name).value});
+            QVERIFY(QFile::rename(source_ + name, book + u"000%1.gkf"_s.arg(k)));
+        }
+        QVERIFY(tallyfold::WritePlanFile(book, plan).ok());
+        if (folderGone)
+            QVERIFY(QDir(source_).removeRecursively());
+
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s, source_});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"Продолжение прерванной записи книги Book7: на месте 3 из 3 файлов.\n"
+                          u"Сохранено успешно 3gkf-файлов!\n"_s);
+        QCOMPARE(Entries(book), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
+        QCOMPARE(ReadBytes(result_ + u"BOOK_007.m3u"_s),
+                 QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\nBook7\\0003."
+                            "gkf\r\n"));
+        QVERIFY(!QFileInfo::exists(source_));
+    }
+
+    // Without an interrupted run to finish, a folder that is not there is
+    // refused before anything.
+    void aMissingSourceFolderIsRefused()
+    {
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, dir_->path() + u"/no/such"_s});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, u"tallyfold-cli: Папка не найдена: "_s + dir_->path() + u"/no/such/\n"_s);
         QCOMPARE(Entries(result_), QStringList());
     }
 
