@@ -89,7 +89,7 @@ bool WindowRun::ReplaceFiles(const QString& bookName, int entries)
 
 bool WindowRun::Resume(const QString& bookName, int inPlace, int planned)
 {
-    return Ask(texts::ResumeQuestion(bookName, inPlace, planned));
+    return resumeAgreed_ || Ask(texts::ResumeQuestion(bookName, inPlace, planned));
 }
 
 } // namespace tallyfold

@@ -33,11 +33,15 @@ public:
     bool Resume(const QString& bookName, int inPlace, int planned) override;
     bool StopRequested() override { return stopRequested_; }
 
+    // The user has said already that the interrupted run is to be finished.
+    void AgreeToResume() { resumeAgreed_ = true; }
+
 private:
     bool Ask(const QString& question);
 
     frmMain& window_;
     const bool& stopRequested_;
+    bool resumeAgreed_ = false;
 };
 
 } // namespace tallyfold

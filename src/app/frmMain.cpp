@@ -6,6 +6,8 @@
 #include "core/AppState.h"
 #include "core/BookNaming.h"
 #include "core/BookOrder.h"
+#include "core/PlanCheck.h"
+#include "core/RunTexts.h"
 #include "core/StartCheck.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
@@ -127,6 +129,16 @@ void frmMain::OpenFolder(const QString& folder)
     }
     state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
     if (state_.SourceFiles.first().isEmpty() || state_.FileCount == 0) {
+        // A move cut short after its last file left the folder empty: its
+        // book is finished from here, the one place the user can name it.
+        if (const QString book = BookAwaitingItsPlaylist(state_.ResultDir, state_.SourceDir);
+            !book.isEmpty() && ShowMessage(texts::FinishQuestion(book), 83, kNot) == 1) {
+            state_.SourceFiles = QStringList{QString()};
+            state_.FileCount = 0;
+            Namet_->setText(book);
+            RunTheBook(book, true);
+            return;
+        }
         ShowMessage(u"mp3-файлов, в папке: \r\n"_s + state_.SourceDir + u"\r\nне обнаружено"_s, 33,
                     u"Это как понимать?"_s);
         return;
@@ -179,12 +191,16 @@ bool frmMain::PassesStartVerdicts(DigitCountRefusal digits)
 
 void frmMain::Start()
 {
-    if (!PassesStartVerdicts())
-        return;
-    const QString bookName = Namet_->text();
+    if (PassesStartVerdicts())
+        RunTheBook(Namet_->text(), false);
+}
 
+void frmMain::RunTheBook(const QString& bookName, bool resumeAgreed)
+{
     QtEventPump pump;
     WindowRun run(*this, stopRequested_);
+    if (resumeAgreed)
+        run.AgreeToResume();
     stopRequested_ = false;
     running_ = true;
     const RunSummary summary =

@@ -69,6 +69,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Runs the book under bookName and sets the window after it; resumeAgreed:
+    // the user chose already to finish the interrupted run.
+    void RunTheBook(const QString& bookName, bool resumeAgreed);
     // The folder a drop stands for, empty when it is none this window takes.
     QString DroppedFolder(const QMimeData* data) const;
     void Load();

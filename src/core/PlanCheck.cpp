@@ -2,9 +2,11 @@
 #include "core/PlanCheck.h"
 
 #include "core/BookNaming.h"
+#include "core/RunJobs.h"
 #include "services/names/FuncExclussionSimbols.h"
 #include "services/paths/PathForm.h"
 
+#include <QDir>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -94,6 +96,22 @@ FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir)
         found.shape = *shape;
     }
     return found;
+}
+
+QString BookAwaitingItsPlaylist(const QString& resultDir, const QString& sourceDir)
+{
+    const QStringList books =
+        QDir(resultDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& book : books) {
+        const QString folder = JoinPath(resultDir, book);
+        const FoundPlan found = FindPlanFile(folder, sourceDir);
+        if (found.kind != FoundPlan::Ours)
+            continue;
+        const std::vector<Job> jobs = ResumedJobs(found.plan, folder, false);
+        if (CountInPlace(jobs) == int(jobs.size()))
+            return book;
+    }
+    return {};
 }
 
 } // namespace tallyfold

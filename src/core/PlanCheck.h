@@ -42,4 +42,8 @@ struct FoundPlan
 };
 FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir);
 
+// The name of a book in resultDir whose run of sourceDir was cut short after
+// all its files had arrived (before its playlist); empty when there is none.
+QString BookAwaitingItsPlaylist(const QString& resultDir, const QString& sourceDir);
+
 } // namespace tallyfold

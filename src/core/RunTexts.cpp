@@ -129,6 +129,11 @@ QString ResumeQuestion(const QString& bookName, int inPlace, int planned)
            u" файлов. Продолжить её?"_s;
 }
 
+QString FinishQuestion(const QString& bookName)
+{
+    return u"Запись книги "_s + Quoted(bookName) + u" прервалась перед плей листом. Дописать её?"_s;
+}
+
 QString AllArrived(int files, const QString& extension)
 {
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;

@@ -33,6 +33,8 @@ QString ReplaceFilesQuestion(const QString& bookName, int entries);
 // A move never replaces: a book folder holding files is refused for it.
 QString MoveReplacesNothing(const QString& bookName, int entries);
 QString ResumeQuestion(const QString& bookName, int inPlace, int planned);
+// Open of a source folder whose book was cut short just before its playlist.
+QString FinishQuestion(const QString& bookName);
 
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);

@@ -336,6 +336,33 @@ private slots:
                  (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
     }
 
+    // A move cut short after its last file, before the playlist: Open of the
+    // emptied source folder offers to finish the book, and one question does.
+    void openOfAnEmptiedSourceFinishesItsBook()
+    {
+        MakeSources(u"src"_s, 3);
+        const QString source = root_ + u"src/"_s;
+        const PlanFile plan = NumberedPlan(source, 3);
+        QDir().mkpath(root_ + u"res/Book4"_s);
+        QVERIFY(WritePlanFile(root_ + u"res/Book4"_s, plan).ok());
+        for (int k = 1; k <= 3; ++k)
+            QVERIFY(QFile::rename(source + u"%1.mp3"_s.arg(k),
+                                  root_ + u"res/Book4/000%1.gkf"_s.arg(k)));
+        state_.Options.DeleteSource = 1; // as the settings of a move left it
+
+        QString question;
+        PressInMessage(u"Вопрос"_s, 1, &question);
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done);
+        window_->OpenFolder(source);
+        QTRY_COMPARE(done.text, u"Сохранено успешно 3gkf-файлов!"_s);
+        QCOMPARE(question, u"Запись книги \"Book4\" прервалась перед плей листом. Дописать её?"_s);
+        QCOMPARE(Entries(root_ + u"res"_s), (QStringList{u"BOOK_004.m3u"_s, u"Book4"_s}));
+        QCOMPARE(Entries(root_ + u"res/Book4"_s),
+                 (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
+        QVERIFY(!QFileInfo::exists(source)); // the emptied folder goes after the playlist
+    }
+
     void openRaisesADigitCountTooSmallForTheBook_data()
     {
         QTest::addColumn<QString>("before");
