@@ -59,4 +59,34 @@ inline QStringList Entries(const QString& folder)
                                   QDir::Name);
 }
 
+// While it lives, the temporary folder is folder and there is no session's
+// run-time folder: the book lock then lives in folder, as for root without a
+// session.
+class LockFolderIn
+{
+public:
+    explicit LockFolderIn(const QString& folder)
+        : tmp_(qgetenv("TMPDIR")), runtime_(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    LockFolderIn(const LockFolderIn&) = delete;
+    LockFolderIn& operator=(const LockFolderIn&) = delete;
+    ~LockFolderIn()
+    {
+        Restore("TMPDIR", tmp_);
+        Restore("XDG_RUNTIME_DIR", runtime_);
+    }
+
+private:
+    static void Restore(const char* name, const QByteArray& value)
+    {
+        value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+    }
+
+    QByteArray tmp_;
+    QByteArray runtime_;
+};
+
 } // namespace tallyfold::test

@@ -166,10 +166,11 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
 
     // Nothing of the book folder is touched, not even a stale temporary
     // file, before the lock is held: it may be another run's file in progress.
-    Result<std::unique_ptr<BookLock>> lock = BookLock::Take(run.bookFolder);
+    LockTaken lock = BookLock::Take(run.bookFolder);
     if (!lock.ok()) {
-        Refuse(host.events, lock.error == EWOULDBLOCK ? texts::BookBeingWritten(bookName)
-                                                      : texts::BookNotLocked(bookName, lock.error));
+        Refuse(host.events, lock.error == EWOULDBLOCK
+                                ? texts::BookBeingWritten(bookName)
+                                : texts::BookNotLocked(bookName, lock.error, lock.owner));
         return {};
     }
     run.lock = std::move(lock.value);

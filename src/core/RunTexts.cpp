@@ -17,9 +17,9 @@ QString Quoted(const QString& text)
     return u'"' + text + u'"';
 }
 
-QString WithReason(const QString& text, int error)
+QString WithReason(const QString& text, int error, const QString& owner = {})
 {
-    return text + u" ("_s + FailureReason(error) + u")."_s;
+    return text + u" ("_s + FailureReason(error, owner) + u")."_s;
 }
 
 // "Сохранено 3 из 5 gkf-файлов."
@@ -58,9 +58,9 @@ QString BookBeingWritten(const QString& bookName)
     return u"Книга "_s + Quoted(bookName) + u" уже записывается."_s;
 }
 
-QString BookNotLocked(const QString& bookName, int error)
+QString BookNotLocked(const QString& bookName, int error, const QString& owner)
 {
-    return WithReason(u"Не удаётся заблокировать книгу "_s + Quoted(bookName), error);
+    return WithReason(u"Не удаётся заблокировать книгу "_s + Quoted(bookName), error, owner);
 }
 
 QString SourceUnreadable(const QString& sourcePath)

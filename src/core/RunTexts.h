@@ -17,7 +17,8 @@ QString PlaylistCaption();
 QString IdleCaption();
 
 QString BookBeingWritten(const QString& bookName);
-QString BookNotLocked(const QString& bookName, int error);
+// owner: the user a lock reason of another user's folder or file names.
+QString BookNotLocked(const QString& bookName, int error, const QString& owner = {});
 QString SourceUnreadable(const QString& sourcePath);
 QString BookFolderIsSource(const QString& bookFolder);
 QString RoomUnknown(const QString& resultDir);

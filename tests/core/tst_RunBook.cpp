@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -223,6 +225,40 @@ private slots:
         QCOMPARE(recorder_.calls, QStringList{u"error"_s});
         QCOMPARE(recorder_.messages.first().text, u"Книга \"Book7\" уже записывается."_s);
         QCOMPARE(Entries(Result() + u"Book7"_s), QStringList{u".tallyfold-tmp-4242-1"_s});
+    }
+
+    void aLockFolderNotTheUsersAloneStopsTheRunWithWhy_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another user's")
+            << true << u"папка блокировок принадлежит пользователю nobody"_s;
+        QTest::newRow("open to others")
+            << false << u"папка блокировок доступна другим пользователям"_s;
+    }
+
+    void aLockFolderNotTheUsersAloneStopsTheRunWithWhy()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(QString, reason);
+        if (foreign && ::geteuid() != 0)
+            QSKIP("needs root to give a folder to another user");
+        MakeBook(1);
+        // The lock folder that the temporary folder would hold, made first.
+        const QString tmp = dir_->path() + u"/tmp"_s;
+        const QByteArray lockFolder =
+            QFile::encodeName(tmp + u"/tallyfold-"_s + QString::number(::geteuid()));
+        QVERIFY(QDir().mkpath(QFile::decodeName(lockFolder)));
+        QCOMPARE(::chmod(lockFolder.constData(), foreign ? 0700 : 0755), 0);
+        if (foreign)
+            QCOMPARE(::chown(lockFolder.constData(), 65534, 65534), 0);
+        const LockFolderIn lockFolderIn(tmp);
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Не удаётся заблокировать книгу \"Book7\" ("_s + reason + u")."_s);
+        QCOMPARE(Entries(Result()), QStringList());
+        QCOMPARE(Entries(QFile::decodeName(lockFolder)), QStringList());
     }
 
     void theLockGoesWithTheRun()

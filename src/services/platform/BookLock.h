@@ -5,35 +5,61 @@
 #include "services/platform/Result.h"
 
 #include <QString>
-#include <cstdint>
 #include <memory>
 
 namespace tallyfold {
 
+class BookLock;
+
+// What BookLock::Take gives: the lock, or why not (an errno, or one of the
+// lock reasons of FailureReason.h) and, when the reason is another user's
+// folder or file, that user's name for FailureReason.
+struct [[nodiscard]] LockTaken : Result<std::unique_ptr<BookLock>>
+{
+    using Result::Result;
+    static LockTaken Refused(int error, QString owner = {})
+    {
+        LockTaken refused;
+        refused.error = error;
+        refused.owner = std::move(owner);
+        return refused;
+    }
+
+    QString owner;
+};
+
 // An exclusive lock on a book folder, held from before a run touches the
-// folder to its end. It lives outside the card, in a local run-time folder
-// ($XDG_RUNTIME_DIR, else the temporary folder; %TEMP% on Windows): a card's
-// filesystem (FAT, exFAT, FUSE) cannot be trusted with locks. The lock file
-// is named after the book folder's full path, case-folded (a letter-case-
-// blind card gives one folder several spellings), and its volume, so every
-// spelling of one book takes the same lock and two books never share one.
-// The system drops the lock when its holder ends, killed or not.
+// folder to its end. It lives outside the card, in a folder only the user
+// may enter: $XDG_RUNTIME_DIR when it is the user's own and closed to
+// others, else tallyfold-UID in the temporary folder (%TEMP% on Windows,
+// which is the user's own); a card's filesystem (FAT, exFAT, FUSE) cannot be
+// trusted with locks, and a shared folder lets anyone block or redirect one.
+// The lock file is named after the book folder's real path (links resolved),
+// case-folded (a letter-case-blind card gives one folder several spellings),
+// and its volume, so every spelling of one book takes the same lock and two
+// books never share one. The system drops the lock when its holder ends,
+// killed or not; a run that ends removes its lock file.
 class BookLock
 {
 public:
     // Takes the lock of bookFolder without waiting. Fails with EWOULDBLOCK
-    // while another run holds it, or with the errno of making the lock file.
-    static Result<std::unique_ptr<BookLock>> Take(const QString& bookFolder);
+    // while another run holds it, with the errno of making the lock folder
+    // or file, or with the lock reason of one that is not the user's alone.
+    static LockTaken Take(const QString& bookFolder);
 
     ~BookLock();
     BookLock(const BookLock&) = delete;
     BookLock& operator=(const BookLock&) = delete;
 
 private:
-    explicit BookLock(std::intptr_t handle) : handle_(handle) {}
+    struct Held; // what each system keeps of a lock it holds
+    explicit BookLock(std::unique_ptr<Held> held);
 
-    std::intptr_t handle_; // the open lock file
+    std::unique_ptr<Held> held_;
 };
+
+// The name of the lock file of bookFolder in the lock folder.
+QString BookLockName(const QString& bookFolder);
 
 // Where the lock of bookFolder lives.
 QString BookLockPath(const QString& bookFolder);
@@ -42,7 +68,7 @@ QString BookLockPath(const QString& bookFolder);
 // volume give the same text, paths on two volumes different ones.
 QString VolumeIdentity(const QString& path);
 
-// The folder that holds the lock files.
+// The folder that holds the lock files: the one Take uses, as it stands now.
 QString LockFolder();
 
 } // namespace tallyfold

@@ -4,6 +4,7 @@
 #include "services/platform/FuncAllDisk.h"
 #include "services/platform/WidePath.h"
 #include "services/platform/Win32Error.h"
+#include "services/platform/WinFile_win.h"
 
 #include <QDir>
 #include <cerrno>
@@ -27,29 +28,33 @@ QString VolumeIdentity(const QString& path)
     return QString::number(serial, 16);
 }
 
-Result<std::unique_ptr<BookLock>> BookLock::Take(const QString& bookFolder)
+struct BookLock::Held
 {
-    using Taken = Result<std::unique_ptr<BookLock>>;
-    const HANDLE file =
-        ::CreateFileW(WidePath(BookLockPath(bookFolder)).c_str(), GENERIC_READ | GENERIC_WRITE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Taken::Failure(LastWin32Errno());
+    win32::Handle file; // closing it releases the lock
+};
+
+BookLock::BookLock(std::unique_ptr<Held> held) : held_(std::move(held)) {}
+
+LockTaken BookLock::Take(const QString& bookFolder)
+{
+    // %TEMP% is the user's own: no other user can put a file or a link there.
+    win32::Handle file(::CreateFileW(WidePath(BookLockPath(bookFolder)).c_str(),
+                                     GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return LockTaken::Refused(LastWin32Errno());
     OVERLAPPED whole{};
-    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+    if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                       MAXDWORD, &whole)) {
         const DWORD error = ::GetLastError();
-        ::CloseHandle(file);
-        return Taken::Failure(error == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : Win32Errno(error));
+        return LockTaken::Refused(error == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : Win32Errno(error));
     }
-    return std::unique_ptr<BookLock>(new BookLock(reinterpret_cast<std::intptr_t>(file)));
+    auto held = std::make_unique<Held>();
+    held->file = std::move(file);
+    return std::unique_ptr<BookLock>(new BookLock(std::move(held)));
 }
 
-BookLock::~BookLock()
-{
-    // Closing the handle releases the lock.
-    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
+BookLock::~BookLock() = default;
 
 } // namespace tallyfold

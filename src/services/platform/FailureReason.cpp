@@ -7,9 +7,21 @@ using namespace Qt::StringLiterals;
 
 namespace tallyfold {
 
-QString FailureReason(int error)
+QString FailureReason(int error, const QString& owner)
 {
     switch (error) {
+    case kLockFolderForeign:
+        return u"папка блокировок принадлежит пользователю "_s + owner;
+    case kLockFileForeign:
+        return u"файл блокировки принадлежит пользователю "_s + owner;
+    case kLockFolderShared:
+        return u"папка блокировок доступна другим пользователям"_s;
+    case kNotRegularFile:
+        return u"на этом месте не обычный файл"_s;
+    case ELOOP:
+        return u"на этом месте ссылка"_s;
+    case ENOTDIR:
+        return u"на этом месте не папка"_s;
     case EACCES:
     case EPERM:
         return u"нет доступа"_s;

@@ -6,8 +6,18 @@
 
 namespace tallyfold {
 
+// Reasons of our own, above every system's errno values: a lock folder or
+// lock file that is another user's (FailureReason then names the owner), a
+// lock folder other users may enter, and something other than a regular file
+// where the lock file should be.
+inline constexpr int kLockFolderForeign = 0x10001;
+inline constexpr int kLockFileForeign = 0x10002;
+inline constexpr int kLockFolderShared = 0x10003;
+inline constexpr int kNotRegularFile = 0x10004;
+
 // A short Russian text for a system error number: "нет места на диске" for
-// ENOSPC, "ошибка N" for one without a text of its own.
-QString FailureReason(int error);
+// ENOSPC, "ошибка N" for one without a text of its own. owner is the user
+// named by the reasons of another user's folder or file.
+QString FailureReason(int error, const QString& owner = {});
 
 } // namespace tallyfold

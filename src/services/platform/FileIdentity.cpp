@@ -7,10 +7,32 @@
 #include "services/platform/WholeFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
 namespace tallyfold {
+
+QString RealPath(const QString& path)
+{
+    // Not cleaned first: ".." after a link climbs from where the link leads.
+    QString head = IsRootedPath(path) ? path : JoinPath(ProgramPath(QDir::currentPath()), path);
+    while (head.size() > 1 && head.endsWith(kPathSeparator))
+        head.chop(1);
+    QStringList tail;
+    for (;;) {
+        const QString resolved = ResolvedPath(head);
+        if (!resolved.isEmpty())
+            return AbsolutePath(tail.isEmpty() ? resolved
+                                               : JoinPath(resolved, tail.join(kPathSeparator)));
+        const qsizetype cut = head.lastIndexOf(kPathSeparator);
+        if (cut < 0 || cut + 1 == head.size())
+            return AbsolutePath(path); // not even the root resolves
+        tail.prepend(head.mid(cut + 1));
+        // The root keeps its separator ("/", "C:\").
+        head.truncate(head.lastIndexOf(kPathSeparator, cut - 1) < 0 ? cut + 1 : cut);
+    }
+}
 
 bool IsSameFolder(const QString& a, const QString& b)
 {

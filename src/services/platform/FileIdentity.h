@@ -27,6 +27,15 @@ bool IsSameFolder(const QString& a, const QString& b);
 // data; a bind mount of the same filesystem is another mount).
 bool OnSameFilesystem(const QString& a, const QString& b);
 
+// The path of an existing file or folder with every link resolved (realpath;
+// on Windows the handle's final path); empty when the system cannot say.
+QString ResolvedPath(const QString& existing);
+
+// path as the system walks it: its longest existing head resolved
+// (ResolvedPath), the names after it as spelt. Two spellings of one folder,
+// through a link or /proc/self/root, give one path; the letter case stays.
+QString RealPath(const QString& path);
+
 // The size in bytes of a regular file (links followed); fails for a missing
 // file or a dangling link (ENOENT), a folder (EISDIR) or another kind of file
 // (EINVAL).

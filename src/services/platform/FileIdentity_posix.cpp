@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a file is, on POSIX: its identity, its mount, its length and stamp.
+#include "services/names/FileNames.h"
 #include "services/platform/FileIdentity.h"
 #include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 
 #include <cerrno>
+#include <climits>
 
 namespace tallyfold {
 
@@ -25,6 +27,14 @@ Result<FileStamp> StampFrom(int statResult, const FileStatus& info)
 }
 
 } // namespace
+
+QString ResolvedPath(const QString& existing)
+{
+    char resolved[PATH_MAX];
+    if (posix::RealPath(Native(existing).constData(), resolved) == nullptr)
+        return {};
+    return FileNameFromBytes(QByteArray(resolved));
+}
 
 Result<std::int64_t> FileLength(const QString& path)
 {

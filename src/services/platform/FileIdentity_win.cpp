@@ -29,6 +29,29 @@ QString VolumeOf(const QString& path)
 
 } // namespace
 
+QString ResolvedPath(const QString& existing)
+{
+    const win32::Handle handle = win32::OpenForQuery(existing);
+    if (!handle.valid())
+        return {};
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(
+            handle.get(), path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(length); // the size it needs, its terminator included
+    }
+    // "\\?\UNC\server\share" is "\\server\share"; FromWidePath drops "\\?\" of a drive.
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        path.replace(0, 8, L"\\\\");
+    return FromWidePath(path.c_str());
+}
+
 Result<FileStamp> StampOf(const QString& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -41,6 +41,12 @@ enum class Call
     FdOpenDir,
     ReadDir,
     FstatAt,
+    Openat,
+    LstatAt,
+    Unlinkat,
+    Flock,
+    RealPath,
+    Mkdirat,
 };
 
 // Returns an errno value to make the call fail with, or 0 to let it run.
@@ -88,5 +94,15 @@ dirent* ReadDir(DIR* dir);
 int CloseDir(DIR* dir);
 // stat of name inside the folder open as dirfd, links followed.
 int FstatAt(int dirfd, const char* name, struct stat* info);
+// open of name inside the folder open as dirfd (AT_FDCWD: a path), O_CLOEXEC added.
+int Openat(int dirfd, const char* name, int flags, mode_t mode = 0);
+// stat of name inside the folder open as dirfd, a link itself described.
+int LstatAt(int dirfd, const char* name, struct stat* info);
+int Unlinkat(int dirfd, const char* name);
+// flock of fd, retried when a signal interrupts it.
+int Flock(int fd, int operation);
+int Mkdirat(int dirfd, const char* name, mode_t mode);
+// realpath into resolved (PATH_MAX bytes); nullptr on failure.
+char* RealPath(const char* path, char* resolved);
 
 } // namespace tallyfold::posix

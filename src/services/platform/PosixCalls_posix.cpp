@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -242,6 +244,38 @@ int CloseDir(DIR* dir)
 int FstatAt(int dirfd, const char* name, struct stat* info)
 {
     return Injected(Call::FstatAt) ? -1 : ::fstatat(dirfd, name, info, 0);
+}
+
+int Openat(int dirfd, const char* name, int flags, mode_t mode)
+{
+    return Injected(Call::Openat) ? -1 : ::openat(dirfd, name, flags | O_CLOEXEC, mode);
+}
+
+int LstatAt(int dirfd, const char* name, struct stat* info)
+{
+    return Injected(Call::LstatAt) ? -1 : ::fstatat(dirfd, name, info, AT_SYMLINK_NOFOLLOW);
+}
+
+int Unlinkat(int dirfd, const char* name)
+{
+    return Injected(Call::Unlinkat) ? -1 : ::unlinkat(dirfd, name, 0);
+}
+
+int Flock(int fd, int operation)
+{
+    if (Injected(Call::Flock))
+        return -1;
+    return int(RetryInterrupted([&] { return ::flock(fd, operation); }));
+}
+
+int Mkdirat(int dirfd, const char* name, mode_t mode)
+{
+    return Injected(Call::Mkdirat) ? -1 : ::mkdirat(dirfd, name, mode);
+}
+
+char* RealPath(const char* path, char* resolved)
+{
+    return Injected(Call::RealPath) ? nullptr : ::realpath(path, resolved);
 }
 
 } // namespace tallyfold::posix

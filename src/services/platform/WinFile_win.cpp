@@ -14,17 +14,12 @@
 
 namespace tallyfold::win32 {
 
-namespace {
-
-// Opens only to ask what path is (links followed); folders too.
 Handle OpenForQuery(const QString& path)
 {
     return Handle(::CreateFileW(WidePath(path).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
-
-} // namespace
 
 OpResult Outcome(BOOL succeeded)
 {

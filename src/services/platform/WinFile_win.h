@@ -73,6 +73,9 @@ OpResult Outcome(BOOL succeeded);
 
 bool Identify(HANDLE handle, Identity& identity);
 
+// Opens only to ask what path is (links followed); folders too.
+Handle OpenForQuery(const QString& path);
+
 // The identity of what path names (links followed); folders too.
 bool IdentifyPath(const QString& path, Identity& identity);
 
