@@ -504,9 +504,9 @@ private slots:
             WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 45 * 1024));
         Relist(small.path());
         // The room test passes; then another program fills the disk once the
-        // first file is in.
+        // first file is copied.
         recorder_.onPump = [&] {
-            if (QFileInfo::exists(small.path() + u"Book7/0001.gkf"_s) &&
+            if (recorder_.calls.contains(u"done 1: 33% 167"_s) &&
                 !QFileInfo::exists(small.path() + u"filler"_s))
                 WriteBytes(small.path() + u"filler"_s, QByteArray(80 * 1024, 'f'));
         };
