@@ -58,7 +58,8 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
 
     host.events.PlaylistStarting();
     const OpResult playlist = WritePlaylist(state, bookName, arrived);
-    if (playlist.ok())
+    // A file that failed (its copy perhaps not on the card) is the rerun's to finish.
+    if (playlist.ok() && summary.failed == 0)
         (void)RemoveFile(PlanFilePath(run.bookFolder)); // one left is finished by a rerun
 
     if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok()) {

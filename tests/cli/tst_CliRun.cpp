@@ -484,7 +484,7 @@ private slots:
             run.err.contains(u"tallyfold-cli: Сохранено 1 из 2 gkf-файлов.\n"
                              u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (нет доступа)."_s),
             qPrintable(run.err));
-        QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s}));
+        QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s}));
     }
 };
 

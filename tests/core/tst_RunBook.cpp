@@ -555,10 +555,51 @@ private slots:
         QCOMPARE(recorder_.messages.first().text, u"Сохранено 2 из 3 gkf-файлов.\r\n"
                                                   u"Не удалось обработать: 2.mp3 ("_s +
                                                       reason + u")."_s);
-        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0003.gkf"_s}));
+        // The plan stays for a rerun to finish the book.
+        QCOMPARE(Entries(Result() + u"Book7"_s),
+                 (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"0003.gkf"_s}));
         // The playlist lists what arrived, nothing that is not there.
         QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s),
                  QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0003.gkf\r\n"));
+    }
+
+    // A copy is told as arrived only once it is on the medium: one whose
+    // sync fails is named, and its plan is left for a rerun to finish.
+    void copyThatIsNotDurableIsAFailure_data()
+    {
+        QTest::addColumn<bool>("syncfsUnknown"); // each file synced on its own, as on FUSE
+        QTest::addColumn<int>("failedFsync");    // counted from the end of the copies
+        QTest::addColumn<QStringList>("book");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the second file's data")
+            << true << 2 << QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"0003.gkf"_s}
+            << u"Сохранено 2 из 3 gkf-файлов.\r\nНе удалось обработать: 2.mp3 (ошибка "
+               u"ввода-вывода)."_s;
+        QTest::newRow("the folder's names")
+            << false << 1 << QStringList{u".tallyfold-plan"_s}
+            << u"Сохранено 0 из 3 gkf-файлов.\r\nНе удалось обработать: 1.mp3 (ошибка "
+               u"ввода-вывода), и ещё 2."_s;
+    }
+
+    void copyThatIsNotDurableIsAFailure()
+    {
+        QFETCH(bool, syncfsUnknown);
+        QFETCH(int, failedFsync);
+        QFETCH(QStringList, book);
+        QFETCH(QString, message);
+        MakeBook(3);
+        int fsyncs = 0;
+        posix::SetFaultHook([&](posix::Call call) {
+            if (call == posix::Call::Fstatfs && syncfsUnknown)
+                return ENOSYS;
+            const bool copied = recorder_.calls.contains(u"done 3: 100% 500"_s);
+            return call == posix::Call::Fsync && copied && ++fsyncs == failedFsync ? EIO : 0;
+        });
+        QCOMPARE(Run().outcome, RunSummary::SomeFailed);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Error);
+        QCOMPARE(recorder_.messages.first().text, message);
+        QCOMPARE(Entries(Result() + u"Book7"_s), book);
+        QVERIFY(ReadPlanFile(Result() + u"Book7"_s).ok());
     }
 
     void playlistThatCannotBeWrittenIsAFailure()
