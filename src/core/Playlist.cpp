@@ -37,7 +37,9 @@ QString PlaylistPath(const AppState& state, const QString& bookName)
 
 OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets)
 {
-    return WriteTextFile(PlaylistPath(state, bookName), PlaylistText(state, bookName, targets));
+    // On the card before the plan goes and the run says it is done.
+    return WriteTextFile(PlaylistPath(state, bookName), PlaylistText(state, bookName, targets),
+                         Durability::Synced);
 }
 
 } // namespace tallyfold

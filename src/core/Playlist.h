@@ -18,7 +18,8 @@ QString PlaylistText(const AppState& state, const QString& bookName, const QStri
 QString PlaylistPath(const AppState& state, const QString& bookName);
 
 // Writes the playlist of targets (the files that arrived) in CP1251, ended by
-// CR LF, replacing an earlier one (and a link at its name) at once.
+// CR LF, replacing an earlier one (and a link at its name) at once; it is on
+// the medium when the call returns.
 OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets);
 
 } // namespace tallyfold

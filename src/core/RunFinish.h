@@ -10,8 +10,8 @@ namespace tallyfold {
 
 // Ends a run whose every file was tried: after a move the emptied discs and
 // source folder go, the playlist lists what arrived, the plan file goes once
-// the playlist is written (without it a rerun can still write it), and the
-// completion message says how it went.
+// the playlist is written and every file arrived (without it a rerun can
+// still finish them), and the completion message says how it went.
 RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedRun& run,
                      const QString& bookName);
 

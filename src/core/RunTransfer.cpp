@@ -27,8 +27,12 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
 {
     std::vector<Job>& jobs = run.jobs;
     host.events.Started(int(jobs.size()), run.move ? Transfer::Move : Transfer::Copy);
-    FileMover mover(
-        [&jobs](int index, OpResult result) { jobs[size_t(index)].error = result.error; });
+    const FileDone finished = [&jobs](int index, OpResult result) {
+        jobs[size_t(index)].error = result.error;
+    };
+    // A copy, like a move, is told as arrived only once it is on the medium.
+    FileCopier copier(finished);
+    FileMover mover(finished);
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
     bool allTried = true;
     for (int k = 1; k <= int(jobs.size()); ++k) {
@@ -46,15 +50,18 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
             if (run.move)
                 mover.Move(k - 1, source, target, pump);
             else
-                job.error = CopyFileReplacing(source, target, pump).error;
+                copier.Copy(k - 1, source, target, pump);
             break;
         case Job::InPlace:
-            job.error = FinishInPlace(job, source, target);
+            if (run.move)
+                job.error = FinishInPlace(job, source, target);
+            else
+                copier.KeepInPlace(k - 1, target); // the interrupted run may have left it cached
             break;
         case Job::Redo:
             // A move never replaces a target: the wrong bytes go first.
             if (!run.move) {
-                job.error = CopyFileReplacing(source, target, pump).error;
+                copier.Copy(k - 1, source, target, pump);
             } else if (const OpResult removed = RemoveFile(target); !removed.ok()) {
                 job.error = removed.error;
             } else {
@@ -67,6 +74,7 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
         host.pump.PumpEvents();
         host.events.FileDone(k, {state.PercentTable.at(k - 1), state.BarTable.at(k - 1)});
     }
+    copier.Finish();
     mover.Finish();
     return allTried;
 }

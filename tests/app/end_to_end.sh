@@ -280,8 +280,8 @@ pid=
 
 # Esc during a long run (under a window manager: closing the window) asks;
 # "Дда" stops it after the file in progress: the files made are whole, the
-# plan stays, and a close ends the program after the message. Each published
-# file costs 0.15 s, so the run lasts.
+# plan stays, and a close ends the program after the message. Each copied
+# file costs 0.15 s (its times are set once), so the run lasts.
 stop_a_run() {
     if ! command -v strace >/dev/null; then
         echo "SKIP: no strace"
@@ -293,7 +293,7 @@ stop_a_run() {
         head -c 3000 /dev/urandom >"$long/$k.mp3"
     done
     env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null \
-        -e trace=linkat,renameat2 -e inject=linkat,renameat2:delay_exit=150000 \
+        -e trace=utimensat -e inject=utimensat:delay_exit=150000 \
         "$app/tallyfold" "$long" &
     pid=$!
     WINDOW_WAIT_POLLS=600 answer_message "^Сообщение\.$"

@@ -626,9 +626,9 @@ private slots:
             WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 45 * 1024));
         Relist(small.path());
         // The room test passes; then another program fills the disk once the
-        // first file is in.
+        // first file is copied.
         recorder_.onPump = [&] {
-            if (QFileInfo::exists(small.path() + u"Book7/0001.gkf"_s) &&
+            if (recorder_.calls.contains(u"done 1: 33% 167"_s) &&
                 !QFileInfo::exists(small.path() + u"filler"_s))
                 WriteBytes(small.path() + u"filler"_s, QByteArray(80 * 1024, 'f'));
         };
@@ -684,6 +684,45 @@ private slots:
         // The playlist lists what arrived, nothing that is not there.
         QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s),
                  QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0003.gkf\r\n"));
+    }
+
+    // A copy is told as arrived only once it is on the medium: one whose
+    // sync fails is named, and its plan is left for a rerun to finish.
+    void copyThatIsNotDurableIsAFailure_data()
+    {
+        QTest::addColumn<bool>("syncfsUnknown"); // each file synced on its own, as on FUSE
+        QTest::addColumn<int>("failedFsync");    // counted from the end of the copies
+        QTest::addColumn<QStringList>("book");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the second file's data")
+            << true << 2 << QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"0003.gkf"_s}
+            << u"Сохранено 2 из 3 gkf-файлов.\r\nНе удалось обработать: 2.mp3 (ошибка "
+               u"ввода-вывода).\r\nЗапустите запись снова, чтобы повторить."_s;
+        QTest::newRow("the folder's names")
+            << false << 1 << QStringList{u".tallyfold-plan"_s}
+            << u"Сохранено 0 из 3 gkf-файлов.\r\nНе удалось обработать: 1.mp3 (ошибка "
+               u"ввода-вывода), и ещё 2.\r\nЗапустите запись снова, чтобы повторить."_s;
+    }
+
+    void copyThatIsNotDurableIsAFailure()
+    {
+        QFETCH(bool, syncfsUnknown);
+        QFETCH(int, failedFsync);
+        QFETCH(QStringList, book);
+        QFETCH(QString, message);
+        MakeBook(3);
+        int fsyncs = 0;
+        posix::SetFaultHook([&](posix::Call call) {
+            if (call == posix::Call::Fstatfs && syncfsUnknown)
+                return ENOSYS;
+            const bool copied = recorder_.calls.contains(u"done 3: 100% 500"_s);
+            return call == posix::Call::Fsync && copied && ++fsyncs == failedFsync ? EIO : 0;
+        });
+        QCOMPARE(Run().outcome, RunSummary::SomeFailed);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Error);
+        QCOMPARE(recorder_.messages.first().text, message);
+        QCOMPARE(Entries(Result() + u"Book7"_s), book);
+        QVERIFY(ReadPlanFile(Result() + u"Book7"_s).ok());
     }
 
     void playlistThatCannotBeWrittenIsAFailure()

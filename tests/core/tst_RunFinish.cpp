@@ -58,27 +58,34 @@ private slots:
     // A rerun can write a playlist that failed only while the plan file is there.
     void thePlanFileGoesOnlyWithItsPlaylist_data()
     {
+        QTest::addColumn<int>("call");
         QTest::addColumn<int>("playlistError");
         QTest::addColumn<bool>("planLeft");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
-        QTest::newRow("playlist written")
-            << 0 << false << int(RunSummary::AllArrived) << u"Сохранено успешно 3gkf-файлов!"_s;
+        const int write = int(posix::Call::Write);
+        QTest::newRow("playlist written") << write << 0 << false << int(RunSummary::AllArrived)
+                                          << u"Сохранено успешно 3gkf-файлов!"_s;
         QTest::newRow("playlist not written")
-            << ENOSPC << true << int(RunSummary::SomeFailed)
+            << write << ENOSPC << true << int(RunSummary::SomeFailed)
             << u"Сохранено 3 из 3 gkf-файлов.\r\nПлей лист не записан: BOOK_007.m3u (нет места "
                u"на диске).\r\nЗапустите запись снова, чтобы повторить."_s;
+        QTest::newRow("playlist not synced")
+            << int(posix::Call::Fsync) << EIO << true << int(RunSummary::SomeFailed)
+            << u"Сохранено 3 из 3 gkf-файлов.\r\nПлей лист не записан: BOOK_007.m3u (ошибка "
+               u"ввода-вывода).\r\nЗапустите запись снова, чтобы повторить."_s;
     }
 
     void thePlanFileGoesOnlyWithItsPlaylist()
     {
+        QFETCH(int, call);
         QFETCH(int, playlistError);
         QFETCH(bool, planLeft);
         QFETCH(int, outcome);
         QFETCH(QString, message);
         const PreparedRun run = TransferredRun(3);
         posix::SetFaultHook(
-            [&](posix::Call call) { return call == posix::Call::Write ? playlistError : 0; });
+            [&](posix::Call made) { return made == posix::Call(call) ? playlistError : 0; });
         const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s);
         posix::SetFaultHook({});
         QCOMPARE(int(summary.outcome), outcome);

@@ -102,9 +102,7 @@ private slots:
     void aStopIsTakenBetweenFiles()
     {
         PreparedRun run = FreshRun(3, false);
-        int done = 0;
-        recorder_.stopWhen = [&] { return done == 1; };
-        recorder_.onPump = [&] { done = int(Entries(run.bookFolder).size()); };
+        recorder_.stopWhen = [&] { return recorder_.calls.contains(u"done 1: 33% 167"_s); };
         QVERIFY(!TransferFiles(state_, recorder_.host(), run));
         QCOMPARE(Entries(run.bookFolder), QStringList{u"0001.gkf"_s});
         QCOMPARE(run.jobs[0].error, 0);

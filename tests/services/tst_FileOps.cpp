@@ -128,6 +128,13 @@ class FileOpsTest : public QObject
 {
     Q_OBJECT
 
+    // 1.mp3 … files.mp3 in the test's folder, file k Pattern(k, size).
+    void WriteNumbered(int files, int size)
+    {
+        for (int k = 1; k <= files; ++k)
+            WriteBytes(root_ + QString::number(k) + u".mp3"_s, Pattern(k, size));
+    }
+
     // Moves 1.mp3 … files.mp3 of the test's folder to 1.gkf … in target
     // through one FileMover; how many arrived.
     int MoveNumbered(int files, const QString& target)
@@ -178,7 +185,7 @@ private slots:
         QTest::addColumn<int>("nth");
         QTest::newRow("second chunk, disk full") << int(posix::Call::CopyFileRange) << 2;
         QTest::newRow("times") << int(posix::Call::Futimens) << 1;
-        QTest::newRow("close") << int(posix::Call::Close) << 1;
+        QTest::newRow("close") << int(posix::Call::Close) << 2; // the source's, then the copy's
         QTest::newRow("publish") << int(posix::Call::Linkat) << 1;
     }
 
@@ -434,8 +441,7 @@ private slots:
         ScratchMount other("16m");
         TALLYFOLD_REQUIRE_MOUNT(other);
         constexpr int kFiles = 200;
-        for (int k = 1; k <= kFiles; ++k)
-            WriteBytes(root_ + QString::number(k) + u".mp3"_s, Pattern(k, 100));
+        WriteNumbered(kFiles, 100);
 
         int syncs = 0;
         bool unsyncedName = false; // a published name whose folder is not synced yet
@@ -466,14 +472,64 @@ private slots:
         QCOMPARE(ReadBytes(other.path() + u"137.gkf"_s), Pattern(137, 100));
     }
 
+    // A copy is told as arrived only once its data and its name are durable:
+    // in batches where syncfs reaches the medium, a file at a time where it
+    // may not (FUSE, or a filesystem that cannot be told).
+    void copySyncsInBatchesBeforeItTellsAnyArrived_data()
+    {
+        QTest::addColumn<bool>("syncfsUnknown");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("syncfs works") << false << 2 << 10;
+        QTest::newRow("filesystem unknown, as FUSE") << true << 200 << 210;
+    }
+
+    void copySyncsInBatchesBeforeItTellsAnyArrived()
+    {
+        QFETCH(bool, syncfsUnknown);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        ScratchMount other("16m");
+        TALLYFOLD_REQUIRE_MOUNT(other);
+        constexpr int kFiles = 200;
+        WriteNumbered(kFiles, 100);
+
+        int syncs = 0;
+        bool unsyncedName = false; // a published name whose folder is not synced yet
+        const HookGuard guard([&](posix::Call call) {
+            if (call == posix::Call::Fstatfs && syncfsUnknown)
+                return ENOSYS;
+            syncs += call == posix::Call::Fsync || call == posix::Call::Syncfs ? 1 : 0;
+            unsyncedName =
+                call == posix::Call::Linkat || (unsyncedName && call != posix::Call::Fsync);
+            return 0;
+        });
+        int arrived = 0;
+        bool toldEarly = false;
+        {
+            FileCopier copier([&](int, OpResult result) {
+                arrived += result.ok() ? 1 : 0;
+                toldEarly = toldEarly || unsyncedName || syncs == 0;
+            });
+            for (int k = 1; k <= kFiles; ++k)
+                copier.Copy(k - 1, root_ + QString::number(k) + u".mp3"_s,
+                            other.path() + QString::number(k) + u".gkf"_s);
+            copier.Finish();
+        }
+        QCOMPARE(arrived, kFiles);
+        QVERIFY2(syncs >= least && syncs <= most, qPrintable(QString::number(syncs)));
+        QVERIFY(!toldEarly);
+        QCOMPARE(ReadBytes(other.path() + u"137.gkf"_s), Pattern(137, 100));
+        QCOMPARE(Entries(root_).size(), kFiles); // a copy leaves its sources
+    }
+
     void aLargeCrossMoveSyncsFewTimes()
     {
         ScratchMount other("64m");
         TALLYFOLD_REQUIRE_MOUNT(other);
         RaiseOpenFileLimit(); // as both programs do at start
         constexpr int kFiles = 10000;
-        for (int k = 1; k <= kFiles; ++k)
-            WriteBytes(root_ + QString::number(k) + u".mp3"_s, Pattern(k, 16));
+        WriteNumbered(kFiles, 16);
         int syncs = 0;
         const HookGuard guard([&](posix::Call call) {
             syncs += call == posix::Call::Fsync || call == posix::Call::Syncfs ? 1 : 0;

@@ -1,16 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CopyFileReplacing: a whole-file copy whose target never holds a partial file.
+// FileCopier and CopyFileReplacing: whole-file copies whose targets never
+// hold a partial file, told as arrived once they are on the medium.
 #pragma once
 
 #include "services/platform/Result.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace tallyfold {
 
 // Called between chunks of a long copy, so that a window can repaint.
 using ChunkDone = std::function<void()>;
+
+// Told the outcome of each file of a batch, possibly only at a later file or
+// at Finish.
+using FileDone = std::function<void(int index, OpResult result)>;
+
+// Copies files over their targets, each as CopyFileReplacing does, and makes
+// the copies durable in batches, as FileMover does: a copy is told as arrived
+// only once its data and its name are on the medium, so that a card pulled
+// after the run holds what the run said.
+class FileCopier
+{
+public:
+    explicit FileCopier(FileDone finished);
+    ~FileCopier(); // finishes what is pending
+    FileCopier(const FileCopier&) = delete;
+    FileCopier& operator=(const FileCopier&) = delete;
+
+    void Copy(int index, const QString& source, const QString& target,
+              const ChunkDone& chunkDone = {});
+    // An earlier run's copy, standing at target already: told as arrived
+    // once it is durable, with the batch.
+    void KeepInPlace(int index, const QString& target);
+    // Completes every pending copy; each has been reported when it returns.
+    void Finish();
+
+private:
+    struct Batch;
+    std::unique_ptr<Batch> batch_;
+    FileDone finished_;
+};
 
 // Copies source over target, replacing it. The data goes to an unnamed (or,
 // where the filesystem lacks that, a temporary) file in the target's folder
@@ -18,7 +50,7 @@ using ChunkDone = std::function<void()>;
 // partial file; nothing is left behind on failure. A source that is a link
 // gives its data; one that is no regular file fails at once (EINVAL).
 // The copy gets the default mode (umask) and, where the filesystem keeps one,
-// the source's modification time.
+// the source's modification time. It is durable when the call returns.
 OpResult CopyFileReplacing(const QString& source, const QString& target,
                            const ChunkDone& chunkDone = {});
 

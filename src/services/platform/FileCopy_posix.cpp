@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CopyFileReplacing on POSIX: the data in the kernel where it can stay there.
+// FileCopier on POSIX: the data in the kernel where it can stay there, made
+// durable in batches.
 #include "services/platform/FileCopy_posix.h"
 
+#include "services/platform/DurableBatch_posix.h"
 #include "services/platform/FileCopy.h"
 #include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
@@ -116,19 +118,59 @@ OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool ke
 
 } // namespace posix
 
-OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
+// Copies waiting to be made durable and given their names.
+struct FileCopier::Batch
+{
+    posix::DurableBatch copies{true};
+    std::vector<int> indexes; // one a copy, in its order
+};
+
+FileCopier::FileCopier(FileDone finished)
+    : batch_(std::make_unique<Batch>()), finished_(std::move(finished))
+{}
+
+FileCopier::~FileCopier()
+{
+    Finish();
+}
+
+void FileCopier::Copy(int index, const QString& source, const QString& target,
+                      const ChunkDone& chunkDone)
 {
     posix::Descriptor in;
     posix::FileStatus info{};
     if (const OpResult opened = posix::OpenRegular(posix::Native(source), in, info); !opened.ok())
-        return opened;
+        return finished_(index, opened);
 
     const QByteArray name = posix::Native(target);
-    posix::PendingFile out(posix::FolderOf(name));
-    if (const OpResult filled = posix::FillPending(out, in.get(), info, false, chunkDone);
+    auto out = std::make_unique<posix::PendingFile>(posix::FolderOf(name));
+    if (const OpResult filled = posix::FillPending(*out, in.get(), info, false, chunkDone);
         !filled.ok())
-        return filled;
-    return posix::Finalize(out, name, Durability::Cached);
+        return finished_(index, filled);
+    if (const OpResult added = batch_->copies.Add(std::move(out), name, info.st_size); !added.ok())
+        return finished_(index, added);
+    batch_->indexes.push_back(index);
+    if (batch_->copies.Full())
+        Finish();
+}
+
+void FileCopier::KeepInPlace(int index, const QString& target)
+{
+    if (const OpResult added = batch_->copies.AddInPlace(posix::Native(target)); !added.ok())
+        return finished_(index, added);
+    batch_->indexes.push_back(index);
+    if (batch_->copies.Full())
+        Finish();
+}
+
+void FileCopier::Finish()
+{
+    if (batch_->copies.empty())
+        return;
+    const std::vector<int> outcomes = batch_->copies.Flush();
+    const std::vector<int> indexes = std::exchange(batch_->indexes, {});
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        finished_(indexes[i], {outcomes[i]});
 }
 
 } // namespace tallyfold

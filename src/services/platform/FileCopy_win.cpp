@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CopyFileReplacing on Windows: read and write through a file of ours.
+// FileCopier on Windows: read and write through a file of ours, flushed.
 #include "services/platform/FileCopy_win.h"
 
 #include "services/platform/FileCopy.h"
+#include "services/platform/WholeFiles.h"
 #include "services/platform/Win32Error.h"
 
 #include <cstdint>
@@ -50,7 +51,10 @@ OpResult CopyInto(PendingFile& out, const Source& source, const ChunkDone& chunk
 
 } // namespace win32
 
-OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
+namespace {
+
+// Publish flushes each file on its own: FlushFileBuffers is per file anyway.
+OpResult CopyOne(const QString& source, const QString& target, const ChunkDone& chunkDone)
 {
     win32::Source in;
     if (const OpResult opened = win32::OpenSource(source, false, in); !opened.ok())
@@ -60,5 +64,30 @@ OpResult CopyFileReplacing(const QString& source, const QString& target, const C
         return copied;
     return out.Publish(target, true);
 }
+
+} // namespace
+
+struct FileCopier::Batch
+{
+};
+
+FileCopier::FileCopier(FileDone finished)
+    : batch_(std::make_unique<Batch>()), finished_(std::move(finished))
+{}
+
+FileCopier::~FileCopier() = default;
+
+void FileCopier::Copy(int index, const QString& source, const QString& target,
+                      const ChunkDone& chunkDone)
+{
+    finished_(index, CopyOne(source, target, chunkDone));
+}
+
+void FileCopier::KeepInPlace(int index, const QString& target)
+{
+    finished_(index, MakeDurable(target));
+}
+
+void FileCopier::Finish() {}
 
 } // namespace tallyfold

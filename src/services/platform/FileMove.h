@@ -7,7 +7,6 @@
 #include "services/platform/Result.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace tallyfold {
@@ -21,7 +20,7 @@ class FileMover
 {
 public:
     // Told the outcome of each move, possibly only at a later Move or at Finish.
-    using Finished = std::function<void(int index, OpResult result)>;
+    using Finished = FileDone;
 
     explicit FileMover(Finished finished);
     ~FileMover(); // finishes what is pending

@@ -42,9 +42,9 @@ Result<QString> ReadTextFile(const QString& path)
     return result;
 }
 
-OpResult WriteTextFile(const QString& path, const QString& text)
+OpResult WriteTextFile(const QString& path, const QString& text, Durability durability)
 {
-    return WriteFileReplacing(path, EncodeCp1251(text) + "\r\n");
+    return WriteFileReplacing(path, EncodeCp1251(text) + "\r\n", durability);
 }
 
 } // namespace tallyfold

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/platform/Result.h"
+#include "services/platform/WholeFiles.h"
 
 #include <QString>
 
@@ -18,6 +19,7 @@ Result<QString> ReadTextFile(const QString& path);
 // text goes to a file of ours in path's folder that then replaces path, so
 // path never holds part of it; a link at path's name is replaced, never
 // followed. Fails with the errno, leaving path as it was.
-OpResult WriteTextFile(const QString& path, const QString& text);
+OpResult WriteTextFile(const QString& path, const QString& text,
+                       Durability durability = Durability::Cached);
 
 } // namespace tallyfold
