@@ -82,6 +82,14 @@ private slots:
         const QByteArray root = QDir::toNativeSeparators(QDir::rootPath()).toUtf8();
         QTest::newRow("usable") << "[General]\r\nrezult=" + root + "\r\nplay=1\r\n"
                                 << false << QString() << true;
+        // A comment pads the usable file to the size the row needs.
+        const auto sized = [&](qsizetype size) {
+            const QByteArray text = "[General]\r\nrezult=" + root + "\r\nplay=1\r\n;";
+            return text + QByteArray(size - text.size() - 2, 'x') + "\r\n";
+        };
+        QTest::newRow("exactly 1 MiB") << sized(qsizetype(1) << 20) << false << QString() << true;
+        QTest::newRow("over 1 MiB, not read")
+            << sized((qsizetype(1) << 20) + 1) << false << u"больше 1 МиБ."_s << false;
         QTest::newRow("no file") << QByteArray() << false << u"не найден."_s << false;
         QTest::newRow("a folder") << QByteArray() << true << u"— это папка."_s << false;
         QTest::newRow("UTF-16") << Bytes("\xFF\xFE[\0G\0e\0n\0]\0") << false

@@ -242,7 +242,8 @@ OpResult StoreProfile(const QString& file, const QByteArray& bytes)
 
 Result<QByteArray> ReadProfileBytes(const QString& file)
 {
-    return ReadFileBytes(file);
+    // A link to the real file is a user's own arrangement, and is followed.
+    return ReadBoundedFile(file, kProfileLimit, Links::Follow);
 }
 
 Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)

@@ -22,9 +22,14 @@ Result<QString> ReadProfileString(const QString& file, const QString& section, c
 // ENOENT when the section or the key is missing.
 Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key);
 
-// A profile file's bytes, for ProfileValue: ENOENT when there is none,
-// EISDIR for a folder, EINVAL for what is no regular file (a FIFO there is
-// never waited on), the errno when it cannot be read.
+// The most a profile file may hold: a settings file is a few hundred bytes,
+// and what is larger is no settings file of ours.
+inline constexpr qint64 kProfileLimit = qint64(1) << 20;
+
+// A profile file's bytes, for ProfileValue, through a link at its name:
+// ENOENT when there is none, EISDIR for a folder, EINVAL for what is no
+// regular file (a FIFO or a device there is never waited on nor read), EFBIG
+// past kProfileLimit, the errno when it cannot be read.
 Result<QByteArray> ReadProfileBytes(const QString& file);
 
 // Sets key in section to value. An existing key's value is replaced on its own
@@ -37,8 +42,9 @@ Result<QByteArray> ReadProfileBytes(const QString& file);
 // the medium before the call returns, keeping its access rights; a link at
 // its name leads to the file replaced and stays. In a folder that takes no
 // new names a writable file is rewritten in place. Fails, writing nothing,
-// when value holds CR or LF (EINVAL), the file is there but may not be
-// written (a read-only one), or the new file cannot be made; the file is
+// when value holds CR or LF (EINVAL), what is there cannot be read
+// (ReadProfileBytes: a FIFO, over the limit) or may not be written (a
+// read-only file), or the new file cannot be made; the file is
 // then as it was (only a failed write in place can leave it cut short).
 OpResult WriteProfileString(const QString& file, const QString& section, const QString& key,
                             const QString& value);
