@@ -2,6 +2,7 @@
 // Settings::Load: each key's value, and what the CLI says of a file it cannot use.
 #include "FileFixtures.h"
 #include "TestMain.h"
+#include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
 
 #include <QTemporaryDir>
@@ -68,6 +69,24 @@ private slots:
         QCOMPARE(settings.PlayInside, play);
         QCOMPARE(settings.DeleteSource, del);
         QCOMPARE(settings.HighPriority, prior);
+    }
+
+    // A deep folder's path is longer than the earlier program ever wrote;
+    // what the setters write, Load reads whole.
+    void aLongFolderPathReadsBackWhole()
+    {
+        const QTemporaryDir dir;
+        const QString ini = dir.filePath(u"Tallyfold.ini"_s);
+        SetSettingsFile(ini);
+        const QString root = QDir::toNativeSeparators(QDir::rootPath());
+        const QString deep = (u"Книги"_s + QDir::separator()).repeated(50);
+        QCOMPARE(deep.size(), 300);
+        QVERIFY(SaveResultFolder(root + deep).ok());
+        QVERIFY(SaveSourceFolder(root + u"Аудио"_s + QDir::separator() + deep).ok());
+        const SettingsLoad load = Settings::Load(ini);
+        QCOMPARE(load.problem, QString());
+        QCOMPARE(load.values.ResultFolder, root + deep);
+        QCOMPARE(load.values.SourceFolder, root + u"Аудио"_s + QDir::separator() + deep);
     }
 
     // The window takes what the file gives whatever the problem; the CLI
