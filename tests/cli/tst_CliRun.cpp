@@ -139,19 +139,10 @@ private slots:
     // is the folder given, not "Папка не найдена".
     void aFolderNamedInOtherBytesIsFound()
     {
-        const QByteArray folder =
-            QFile::encodeName(dir_->path()) + "/\xc3\xeb\xe0\xe2\xfb"; // Главы
-        // QTemporaryDir cannot remove a name that is not UTF-8: it would stay.
-        struct Removed
-        {
-            QByteArray folder;
-            ~Removed()
-            {
-                ::unlink((folder + "/01.mp3").constData());
-                ::rmdir(folder.constData());
-            }
-        } removed{folder};
-        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        const RawNamedFolder raw(QFile::encodeName(dir_->path()) +
+                                 "/\xc3\xeb\xe0\xe2\xfb"); // Главы
+        QVERIFY(raw.made);
+        const QByteArray& folder = raw.path;
         QVERIFY(::close(::open((folder + "/01.mp3").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
         QProcess process;
         // QProcess passes text; bash gets the raw bytes from printf.
@@ -165,6 +156,27 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(process.readAllStandardOutput().startsWith("0001.gkf  "));
+    }
+
+    // The same folder as the settings file's result folder, in the file's
+    // raw bytes, is found as --result finds it: the book is written there.
+    void aResultFolderNamedInOtherBytesInTheSettingsIsFound()
+    {
+        const RawNamedFolder raw(QFile::encodeName(dir_->path()) +
+                                 "/\xca\xed\xe8\xe3\xe8"); // Книги
+        QVERIFY(raw.made);
+        const QByteArray& folder = raw.path;
+        MakeSources(2);
+        const QString app = dir_->path() + u"/app/"_s;
+        QDir().mkpath(app);
+        QVERIFY(QFile::copy(QStringLiteral(TALLYFOLD_CLI_PATH), app + u"tallyfold-cli"_s));
+        WriteBytes(app + u"Tallyfold.ini"_s, "[General]\r\nrezult=" + folder + "/\r\n");
+        const Outcome run = RunCli({u"--name"_s, u"Book7"_s, source_}, app + u"tallyfold-cli"_s);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"Сохранено успешно 2gkf-файлов!\n"_s);
+        for (const char* made : {"/Book7/0001.gkf", "/Book7/0002.gkf", "/BOOK_007.m3u"})
+            QVERIFY2(::access((folder + made).constData(), F_OK) == 0, made);
     }
 
     // As coreutils do: output that could not be written is an error, not a

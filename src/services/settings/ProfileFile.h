@@ -13,9 +13,11 @@ namespace tallyfold {
 // key names match case-insensitively; blanks around names and values are
 // ignored, and so is what follows a section's "]"; a value in matching double
 // quotes reads without them; LF-only files are read as well as CR LF ones.
-// The text is UTF-8 (a byte order mark is skipped). On Windows a file without
-// the mark is read in CP1251 unless it holds UTF-8 beyond ASCII, as the
-// platform's own profile calls read it.
+// The text is UTF-8 (a byte order mark is skipped), and a value whose bytes
+// are not reads as the file name those bytes are (FileNameFromBytes), as a
+// folder named in other bytes is given on the command line. On Windows a file
+// without the mark is read in CP1251 unless it holds UTF-8 beyond ASCII, as
+// the platform's own profile calls read it.
 Result<QString> ReadProfileString(const QString& file, const QString& section, const QString& key);
 
 // The same lookup in a profile file's bytes, read once for several keys;
@@ -35,7 +37,8 @@ Result<QByteArray> ReadProfileBytes(const QString& file);
 // Sets key in section to value. An existing key's value is replaced on its own
 // line, a missing key is added at the end of its section, a missing section at
 // the end of the file, a missing file (and its folder) is created. Every other
-// line is kept byte for byte; new lines end with CR LF. The file keeps the
+// line is kept byte for byte; new lines end with CR LF; a value that holds a
+// file name's kept bytes is written as those bytes. The file keeps the
 // encoding it was read in; on Windows a new file is CP1251 when all it holds
 // fits, else UTF-8 with a byte order mark, and a CP1251 file that a value does
 // not fit becomes UTF-8 with the mark. The file is replaced atomically, on
