@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace tallyfold::test {
 
@@ -51,6 +52,27 @@ inline void RemoveTree(const QString& path)
     std::error_code ignored;
     std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ignored);
 }
+
+// A folder whose name is raw bytes (CP1251, say), made at once and removed
+// with all it holds at the end: QTemporaryDir cannot remove a name that is not
+// UTF-8, and it would stay.
+struct RawNamedFolder
+{
+    explicit RawNamedFolder(QByteArray bytes) : path(std::move(bytes))
+    {
+        made = std::filesystem::create_directory(path.toStdString());
+    }
+    ~RawNamedFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path.toStdString(), ignored);
+    }
+    RawNamedFolder(const RawNamedFolder&) = delete;
+    RawNamedFolder& operator=(const RawNamedFolder&) = delete;
+
+    QByteArray path;
+    bool made = false;
+};
 
 // The names in folder, hidden ones included, sorted.
 inline QStringList Entries(const QString& folder)

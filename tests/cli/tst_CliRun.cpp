@@ -141,19 +141,10 @@ private slots:
     // is the folder given, not "Папка не найдена".
     void aFolderNamedInOtherBytesIsFound()
     {
-        const QByteArray folder =
-            QFile::encodeName(dir_->path()) + "/\xc3\xeb\xe0\xe2\xfb"; // Главы
-        // QTemporaryDir cannot remove a name that is not UTF-8: it would stay.
-        struct Removed
-        {
-            QByteArray folder;
-            ~Removed()
-            {
-                ::unlink((folder + "/01.mp3").constData());
-                ::rmdir(folder.constData());
-            }
-        } removed{folder};
-        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        const RawNamedFolder raw(QFile::encodeName(dir_->path()) +
+                                 "/\xc3\xeb\xe0\xe2\xfb"); // Главы
+        QVERIFY(raw.made);
+        const QByteArray& folder = raw.path;
         QVERIFY(::close(::open((folder + "/01.mp3").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
         QProcess process;
         // QProcess passes text; bash gets the raw bytes from printf.
@@ -167,6 +158,27 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(process.readAllStandardOutput().startsWith("0001.gkf  "));
+    }
+
+    // The same folder as the settings file's result folder, in the file's
+    // raw bytes, is found as --result finds it: the book is written there.
+    void aResultFolderNamedInOtherBytesInTheSettingsIsFound()
+    {
+        const RawNamedFolder raw(QFile::encodeName(dir_->path()) +
+                                 "/\xca\xed\xe8\xe3\xe8"); // Книги
+        QVERIFY(raw.made);
+        const QByteArray& folder = raw.path;
+        MakeSources(2);
+        const QString app = dir_->path() + u"/app/"_s;
+        QDir().mkpath(app);
+        QVERIFY(QFile::copy(QStringLiteral(TALLYFOLD_CLI_PATH), app + u"tallyfold-cli"_s));
+        WriteBytes(app + u"Tallyfold.ini"_s, "[General]\r\nrezult=" + folder + "/\r\n");
+        const Outcome run = RunCli({u"--name"_s, u"Book7"_s, source_}, app + u"tallyfold-cli"_s);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"Сохранено успешно 2gkf-файлов!\n"_s);
+        for (const char* made : {"/Book7/0001.gkf", "/Book7/0002.gkf", "/BOOK_007.m3u"})
+            QVERIFY2(::access((folder + made).constData(), F_OK) == 0, made);
     }
 
     // As coreutils do: output that could not be written is an error, not a
@@ -322,33 +334,63 @@ private slots:
     }
 
     // The program reads its settings beside itself when it finds them there.
+    // What stands at the file's name: the content written, a folder, a FIFO,
+    // a link to /dev/zero, or the content in a file its user may not read.
     void settingsProblemsAreNamed_data()
     {
+        QTest::addColumn<QString>("place");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("a folder") << QByteArray() << u"— это папка."_s;
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0G\0e\0n\0]\0", 10)
+        const QByteArray usable = "[General]\r\nrezult=/tmp/\r\n";
+        QTest::newRow("a folder") << u"folder"_s << QByteArray() << u"— это папка."_s;
+        QTest::newRow("a FIFO") << u"fifo"_s << QByteArray() << u"— это не обычный файл."_s;
+        QTest::newRow("a link to /dev/zero")
+            << u"zero"_s << QByteArray() << u"— это не обычный файл."_s;
+        QTest::newRow("over 1 MiB")
+            << u"file"_s << usable + QByteArray(qsizetype(1) << 20, ';') + "\r\n"
+            << u"больше 1 МиБ."_s;
+        QTest::newRow("not its user's to read")
+            << u"unreadable"_s << usable << u"не читается (нет доступа)."_s;
+        QTest::newRow("UTF-16") << u"file"_s << QByteArray("\xFF\xFE[\0G\0e\0n\0]\0", 10)
                                 << u"записан в UTF-16, а нужен UTF-8."_s;
-        QTest::newRow("a NUL byte") << QByteArray("[General]\r\nrezult=/a\0b/\r\n", 24)
+        QTest::newRow("a NUL byte") << u"file"_s << QByteArray("[General]\r\nrezult=/a\0b/\r\n", 24)
                                     << u"содержит нулевой байт: это не текст."_s;
-        QTest::newRow("no key") << QByteArray("[General]\r\nbook=/tmp/\r\n")
+        QTest::newRow("no key") << u"file"_s << QByteArray("[General]\r\nbook=/tmp/\r\n")
                                 << u"не содержит ключа rezult в разделе [General]."_s;
     }
 
     void settingsProblemsAreNamed()
     {
+        QFETCH(QString, place);
         QFETCH(QByteArray, content);
         QFETCH(QString, problem);
+        const bool asUser = place == u"unreadable"_s;
+        if (asUser && (::geteuid() != 0 || QStandardPaths::findExecutable(u"setpriv"_s).isEmpty()))
+            QSKIP("needs root and setpriv to act as an ordinary user");
         MakeSources(1);
         const QString app = dir_->path() + u"/app/"_s;
         QDir().mkpath(app);
         QVERIFY(QFile::copy(QStringLiteral(TALLYFOLD_CLI_PATH), app + u"tallyfold-cli"_s));
         const QString ini = app + u"Tallyfold.ini"_s;
-        if (content.isEmpty())
+        if (place == u"folder"_s)
             QDir().mkpath(ini);
+        else if (place == u"fifo"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+        else if (place == u"zero"_s)
+            QVERIFY(QFile::link(u"/dev/zero"_s, ini));
         else
             WriteBytes(ini, content);
-        const Outcome run = RunCli({u"--name"_s, u"Book7"_s, source_}, app + u"tallyfold-cli"_s);
+        QStringList prefix;
+        if (asUser) {
+            // Root's own file, private; the program and the book are the user's to reach.
+            QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+            for (const QString& folder : {dir_->path(), app, source_})
+                QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+            prefix = QStringList{u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
+                                 u"--clear-groups"_s};
+        }
+        const Outcome run =
+            RunCli({u"--name"_s, u"Book7"_s, source_}, app + u"tallyfold-cli"_s, prefix);
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err, u"tallyfold-cli: Укажите папку результатов: --result ПАПКА.\n"
                           u"tallyfold-cli: Файл настроек "_s +

@@ -93,8 +93,8 @@ private slots:
         QTest::newRow("one quote stays") << QByteArray("[General]\r\nplay=\"1\r\n") << u"\"1"_s;
         QTest::newRow("a comment after the section")
             << QByteArray("[General] ; settings\r\nplay=1\r\n") << u"1"_s;
-        QTest::newRow("long value cut")
-            << QByteArray("[General]\r\nplay=" + QByteArray(300, 'v')) << QString(254, u'v');
+        QTest::newRow("long value whole")
+            << QByteArray("[General]\r\nplay=" + QByteArray(300, 'v')) << QString(300, u'v');
     }
 
     void readDefaults()

@@ -18,6 +18,12 @@ const QByteArray kBooksAnsi = "\xCA\xED\xE8\xE3\xE8";                     // К�
 const QByteArray kBooksUtf8 = "\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8"; // and in UTF-8
 const QByteArray kGreekUtf8 = "\xCE\xB1";                                 // α, not in CP1251
 
+// A deep folder, 300 characters after its drive: longer than the earlier
+// program ever wrote, and read whole.
+const QByteArray kDeepAnsi = QByteArray(kBooksAnsi + "\\").repeated(50);
+const QByteArray kDeepUtf8 = QByteArray(kBooksUtf8 + "\\").repeated(50);
+const QString kDeep = u"Книги\\"_s.repeated(50);
+
 } // namespace
 
 class SettingsEncodingTest : public QObject
@@ -58,6 +64,13 @@ private slots:
             << u"E:\\α\\"_s
             << QByteArray(kBom + "[General]\r\nbook=" + kBooksUtf8 + "\r\nrezult=E:\\" +
                           kGreekUtf8 + "\\\r\n");
+        QTest::newRow("a 300-character folder in a CP1251 file, whole")
+            << QByteArray("[General]\r\nrezult=D:\\" + kDeepAnsi + "\r\n") << u"D:\\"_s + kDeep
+            << u"E:\\"_s + kDeep << QByteArray("[General]\r\nrezult=E:\\" + kDeepAnsi + "\r\n");
+        QTest::newRow("a 300-character folder in a UTF-8 file, whole")
+            << QByteArray(kBom + "[General]\r\nrezult=D:\\" + kDeepUtf8 + "\r\n")
+            << u"D:\\"_s + kDeep << u"E:\\"_s + kDeep
+            << QByteArray(kBom + "[General]\r\nrezult=E:\\" + kDeepUtf8 + "\r\n");
     }
 
     void encodingIsKept()

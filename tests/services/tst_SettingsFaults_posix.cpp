@@ -7,6 +7,7 @@
 #include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <memory>
@@ -70,6 +71,33 @@ private slots:
         // The window gets what a missing file gives.
         QCOMPARE(load.values.ResultFolder, u"0"_s);
         QVERIFY(!load.values.PlayInside);
+    }
+
+    // Neither waited on nor read: the window gets what a missing file gives,
+    // and a setting saved leaves what stands there alone.
+    void notARegularFileIsNotRead_data()
+    {
+        QTest::addColumn<bool>("fifo"); // else a link to /dev/zero
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a link to /dev/zero") << false;
+    }
+
+    void notARegularFileIsNotRead()
+    {
+        QFETCH(bool, fifo);
+        const QTemporaryDir dir;
+        const QString ini = dir.filePath(u"Tallyfold.ini"_s);
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, ini));
+        const SettingsLoad load = Settings::Load(ini);
+        QCOMPARE(load.problem, u"Файл настроек "_s + ini + u" — это не обычный файл."_s);
+        QCOMPARE(load.values.ResultFolder, u"0"_s);
+        QVERIFY(!load.values.PlayInside);
+        SetSettingsFile(ini);
+        QCOMPARE(SavePlayInside(true).error, EINVAL);
+        QCOMPARE(QFileInfo(ini).isSymLink(), !fifo);
     }
 
     void failedWriteLeavesTheFileAndSaysSo_data()

@@ -2,6 +2,7 @@
 // Settings::Load: each key's value, and what the CLI says of a file it cannot use.
 #include "FileFixtures.h"
 #include "TestMain.h"
+#include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
 
 #include <QTemporaryDir>
@@ -70,6 +71,24 @@ private slots:
         QCOMPARE(settings.HighPriority, prior);
     }
 
+    // A deep folder's path is longer than the earlier program ever wrote;
+    // what the setters write, Load reads whole.
+    void aLongFolderPathReadsBackWhole()
+    {
+        const QTemporaryDir dir;
+        const QString ini = dir.filePath(u"Tallyfold.ini"_s);
+        SetSettingsFile(ini);
+        const QString root = QDir::toNativeSeparators(QDir::rootPath());
+        const QString deep = (u"Книги"_s + QDir::separator()).repeated(50);
+        QCOMPARE(deep.size(), 300);
+        QVERIFY(SaveResultFolder(root + deep).ok());
+        QVERIFY(SaveSourceFolder(root + u"Аудио"_s + QDir::separator() + deep).ok());
+        const SettingsLoad load = Settings::Load(ini);
+        QCOMPARE(load.problem, QString());
+        QCOMPARE(load.values.ResultFolder, root + deep);
+        QCOMPARE(load.values.SourceFolder, root + u"Аудио"_s + QDir::separator() + deep);
+    }
+
     // The window takes what the file gives whatever the problem; the CLI
     // refuses with the problem's words. An empty contents stands for no file.
     void problems_data()
@@ -82,6 +101,14 @@ private slots:
         const QByteArray root = QDir::toNativeSeparators(QDir::rootPath()).toUtf8();
         QTest::newRow("usable") << "[General]\r\nrezult=" + root + "\r\nplay=1\r\n"
                                 << false << QString() << true;
+        // A comment pads the usable file to the size the row needs.
+        const auto sized = [&](qsizetype size) {
+            const QByteArray text = "[General]\r\nrezult=" + root + "\r\nplay=1\r\n;";
+            return text + QByteArray(size - text.size() - 2, 'x') + "\r\n";
+        };
+        QTest::newRow("exactly 1 MiB") << sized(qsizetype(1) << 20) << false << QString() << true;
+        QTest::newRow("over 1 MiB, not read")
+            << sized((qsizetype(1) << 20) + 1) << false << u"больше 1 МиБ."_s << false;
         QTest::newRow("no file") << QByteArray() << false << u"не найден."_s << false;
         QTest::newRow("a folder") << QByteArray() << true << u"— это папка."_s << false;
         QTest::newRow("UTF-16") << Bytes("\xFF\xFE[\0G\0e\0n\0]\0") << false

@@ -4,7 +4,9 @@
 // depend on the system.
 #include "FileFixtures.h"
 #include "TestMain.h"
+#include "services/names/FileNames.h"
 #include "services/paths/AllCorrector.h"
+#include "services/platform/ModuleAllFolder.h"
 #include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
 
@@ -59,6 +61,34 @@ private slots:
         QFETCH(QString, folder);
         WriteBytes(ini_, "[General]\r\nrezult=" + value + "\r\n");
         QCOMPARE(IniReadFolder(ini_, kGeneral, u"rezult"_s), folder);
+    }
+
+    // A folder named in CP1251 bytes, as a Windows archive leaves it, is
+    // held in the file as those bytes: Load gets the folder --result would,
+    // and a setter writes the same bytes back.
+    void aFolderNamedInOtherBytesIsKeptAsItsBytes_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("the result folder") << u"rezult"_s;
+        QTest::newRow("the source folder") << u"book"_s;
+    }
+
+    void aFolderNamedInOtherBytesIsKeptAsItsBytes()
+    {
+        QFETCH(QString, key);
+        const RawNamedFolder raw(QFile::encodeName(dir_.path()) + "/\xca\xed\xe8\xe3\xe8"); // Книги
+        QVERIFY(raw.made);
+        const QByteArray& folder = raw.path;
+        const QByteArray file = "[General]\r\n" + key.toUtf8() + '=' + folder + "/\r\n";
+        WriteBytes(ini_, file);
+        const Settings values = Settings::Load(ini_).values;
+        const QString read = key == u"rezult"_s ? values.ResultFolder : values.SourceFolder;
+        QCOMPARE(read, FileNameFromBytes(folder + '/'));
+        QVERIFY(FolderExists(read));
+
+        QVERIFY(QFile::remove(ini_));
+        QVERIFY((key == u"rezult"_s ? SaveResultFolder(read) : SaveSourceFolder(read)).ok());
+        QCOMPARE(ReadBytes(ini_), file);
     }
 
     void writableFileInAFolderThatIsNotIsWrittenInPlace()

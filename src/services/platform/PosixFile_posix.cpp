@@ -88,9 +88,9 @@ OpResult WriteAll(int fd, const char* data, size_t size)
     return {};
 }
 
-OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info)
+OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info, int flags)
 {
-    fd = Descriptor(Open(path.constData(), O_RDONLY | O_NONBLOCK));
+    fd = Descriptor(Open(path.constData(), O_RDONLY | O_NONBLOCK | flags));
     if (!fd.valid())
         return {LastErrno()};
     if (Fstat(fd.get(), &info) != 0)

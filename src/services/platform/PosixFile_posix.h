@@ -61,8 +61,9 @@ OpResult BestEffort(int result);
 
 // Opens a source for reading and says what it is. O_NONBLOCK: a FIFO or
 // device put in its place must fail the file (EINVAL), not hang the run;
-// links are followed, so a link gives the data it leads to.
-OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info);
+// links are followed, so a link gives the data it leads to, unless flags
+// hold O_NOFOLLOW (ELOOP then).
+OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info, int flags = 0);
 
 // A file being written in the target's folder: unnamed (O_TMPFILE) where the
 // filesystem allows it, so that a killed run leaves nothing behind; else

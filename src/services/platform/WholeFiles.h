@@ -33,6 +33,22 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes,
 // The whole content of a small file (links followed).
 Result<QByteArray> ReadFileBytes(const QString& path);
 
+// Whether a link standing at a file's name is read through or refused.
+enum class Links
+{
+    Follow,
+    Refuse,
+};
+
+// The whole content of a file that is outside input (a settings file, a
+// plan on the card), read only when it is a regular file of at most limit
+// bytes: a FIFO, a device or a link to one is never waited on nor read
+// endlessly. Fails with ENOENT when there is none, EISDIR for a folder,
+// EINVAL for anything else that is no regular file, EFBIG when it holds more
+// than limit bytes, ELOOP for a link under Links::Refuse, else the errno of
+// the open or the read. Other programs may hold the file open meanwhile.
+Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links links);
+
 // Makes an existing file's data and its name in its folder durable.
 OpResult MakeDurable(const QString& path);
 

@@ -6,7 +6,10 @@
 #include "services/platform/PosixFile_posix.h"
 #include "services/platform/WholeFiles.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <limits>
 
 namespace tallyfold {
 
@@ -33,16 +36,29 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Dura
     return posix::Finalize(out, name, durability);
 }
 
-Result<QByteArray> ReadFileBytes(const QString& path)
+namespace {
+
+constexpr qsizetype kReadStep = qsizetype(1) << 16;
+
+// Reads fd to its end, failing with EFBIG past limit bytes. expected (what
+// fstat said) is a first guess only: a file may grow, procfs says 0.
+Result<QByteArray> ReadUpTo(int fd, qint64 expected, qint64 limit)
 {
-    posix::Descriptor in;
-    FileStatus info{};
-    if (const OpResult opened = posix::OpenRegular(Native(path), in, info); !opened.ok())
-        return Result<QByteArray>::Failure(opened.error);
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(std::min(expected, limit)), Qt::Uninitialized);
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = posix::Read(in.get(), bytes.data() + done, size_t(bytes.size() - done));
+    for (;;) {
+        if (done == bytes.size() && done == limit) {
+            char more = 0;
+            const ssize_t got = posix::Read(fd, &more, 1);
+            if (got < 0)
+                return Result<QByteArray>::Failure(LastErrno());
+            if (got > 0)
+                return Result<QByteArray>::Failure(EFBIG);
+            return bytes;
+        }
+        if (done == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(limit, done + std::max(done, kReadStep))));
+        const ssize_t got = posix::Read(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (got < 0)
             return Result<QByteArray>::Failure(LastErrno());
         if (got == 0)
@@ -51,6 +67,27 @@ Result<QByteArray> ReadFileBytes(const QString& path)
     }
     bytes.truncate(done);
     return bytes;
+}
+
+} // namespace
+
+Result<QByteArray> ReadFileBytes(const QString& path)
+{
+    return ReadBoundedFile(path, std::numeric_limits<qsizetype>::max(), Links::Follow);
+}
+
+Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links links)
+{
+    posix::Descriptor in;
+    FileStatus info{};
+    if (const OpResult opened =
+            posix::OpenRegular(Native(path), in, info, links == Links::Refuse ? O_NOFOLLOW : 0);
+        !opened.ok())
+        return Result<QByteArray>::Failure(opened.error);
+    // Not read at all: a file this size is none of the kind asked for.
+    if (info.st_size > limit)
+        return Result<QByteArray>::Failure(EFBIG);
+    return ReadUpTo(in.get(), info.st_size, limit);
 }
 
 OpResult MakeDurable(const QString& path)

@@ -7,6 +7,8 @@
 #include "services/platform/WinFile_win.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <vector>
 
 namespace tallyfold {
@@ -28,19 +30,63 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Dura
     return out.Publish(target, true);
 }
 
+namespace {
+
+// Opens path for reading what it is, shared with every other program (an
+// editor may hold the file open): a device or pipe fails with EINVAL, and
+// under Links::Refuse a link or junction at the name with ELOOP.
+OpResult OpenBounded(const QString& path, Links links, win32::Handle& in, win32::Identity& what)
+{
+    if (win32::IsFolderAttributes(win32::Attributes(path)))
+        return {EISDIR};
+    const DWORD flags =
+        FILE_FLAG_SEQUENTIAL_SCAN | (links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    in = win32::Handle(::CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, flags, nullptr));
+    if (!in.valid())
+        return {LastWin32Errno()};
+    if (::GetFileType(in.get()) != FILE_TYPE_DISK)
+        return {EINVAL};
+    if (!win32::Identify(in.get(), what))
+        return {LastWin32Errno()};
+    if (what.isFolder())
+        return {EISDIR};
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (links == Links::Refuse && (what.info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        ::GetFileInformationByHandleEx(in.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+        IsReparseTagNameSurrogate(tag.ReparseTag))
+        return {ELOOP};
+    return {};
+}
+
+} // namespace
+
 Result<QByteArray> ReadFileBytes(const QString& path)
 {
-    win32::Source in;
-    if (const OpResult opened = win32::OpenSource(path, false, in); !opened.ok())
+    return ReadBoundedFile(path, std::numeric_limits<qsizetype>::max(), Links::Follow);
+}
+
+Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links links)
+{
+    win32::Handle in;
+    win32::Identity what;
+    if (const OpResult opened = OpenBounded(path, links, in, what); !opened.ok())
         return Result<QByteArray>::Failure(opened.error);
+    // Not read at all: a file this size is none of the kind asked for.
+    if (what.size() > limit)
+        return Result<QByteArray>::Failure(EFBIG);
     QByteArray bytes;
     std::vector<char> buffer(kBufferSize);
     for (;;) {
         DWORD got = 0;
-        if (!::ReadFile(in.handle.get(), buffer.data(), kBufferSize, &got, nullptr))
+        if (!::ReadFile(in.get(), buffer.data(), kBufferSize, &got, nullptr))
             return Result<QByteArray>::Failure(LastWin32Errno());
         if (got == 0)
             return bytes;
+        // One that grew past the limit while it was read.
+        if (qint64(got) > limit - bytes.size())
+            return Result<QByteArray>::Failure(EFBIG);
         bytes.append(buffer.data(), qsizetype(got));
     }
 }

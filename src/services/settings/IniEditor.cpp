@@ -32,7 +32,7 @@ QString IniSnapshot::Read(const QString& section, const QString& key) const
         readable_ ? ProfileValue(bytes_, section, key) : Result<QString>::Failure(ENOENT);
     if (!value.ok())
         return u"0"_s;
-    return value.value.left(kIniValueLimit);
+    return value.value;
 }
 
 QString IniSnapshot::ReadFolder(const QString& section, const QString& key) const

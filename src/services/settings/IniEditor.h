@@ -9,10 +9,8 @@
 
 namespace tallyfold {
 
-inline constexpr int kIniValueLimit = 254;
-
 // The value of key, "0" when the file or the key is missing, the empty text for
-// an empty value, at most 254 characters.
+// an empty value; a value is read whole, however long (a deep folder's path).
 QString IniRead(const QString& file, const QString& section, const QString& key);
 
 // IniRead of a folder path: one edited by hand without its final '/' gets

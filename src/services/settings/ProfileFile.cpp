@@ -2,6 +2,7 @@
 #include "services/settings/ProfileFile.h"
 
 #include "services/names/CodePage.h"
+#include "services/names/FileNames.h"
 #include "services/platform/WholeFiles.h"
 
 #include <QByteArrayView>
@@ -82,14 +83,16 @@ ProfileBytes Classify(QByteArray bytes)
     return file;
 }
 
+// UTF-8 text as file names are: bytes that are not UTF-8 (a folder named in
+// CP1251 on Linux) are kept, so that the folder written is the one read.
 QString Decode(Encoding encoding, const QByteArray& bytes)
 {
-    return encoding == Encoding::Ansi ? DecodeCp1251(bytes) : QString::fromUtf8(bytes);
+    return encoding == Encoding::Ansi ? DecodeCp1251(bytes) : FileNameFromBytes(bytes);
 }
 
 QByteArray Encode(Encoding encoding, const QString& text)
 {
-    return encoding == Encoding::Ansi ? EncodeCp1251(text) : text.toUtf8();
+    return encoding == Encoding::Ansi ? EncodeCp1251(text) : FileNameToBytes(text);
 }
 
 // The name of a "[section]" line, or nullopt for any other line. What follows
@@ -242,7 +245,8 @@ OpResult StoreProfile(const QString& file, const QByteArray& bytes)
 
 Result<QByteArray> ReadProfileBytes(const QString& file)
 {
-    return ReadFileBytes(file);
+    // A link to the real file is a user's own arrangement, and is followed.
+    return ReadBoundedFile(file, kProfileLimit, Links::Follow);
 }
 
 Result<QString> ProfileValue(const QByteArray& bytes, const QString& section, const QString& key)

@@ -49,6 +49,13 @@ QString Problem(const Result<QByteArray>& bytes, const QString& resultFolder)
         return u"не найден"_s;
     if (bytes.error == EISDIR)
         return u"— это папка"_s;
+    // Neither is read at all: a FIFO would block, a device or a huge file
+    // would fill the memory.
+    if (bytes.error == EINVAL)
+        return u"— это не обычный файл"_s;
+    static_assert(kProfileLimit == qint64(1) << 20, "the text below names the limit");
+    if (bytes.error == EFBIG)
+        return u"больше 1 МиБ"_s;
     if (!bytes.ok())
         return u"не читается ("_s + FailureReason(bytes.error) + u')';
     if (LooksLikeUtf16(bytes.value))

@@ -23,8 +23,9 @@ struct Settings
     // The values of the file at path, whatever is wrong with it (a missing or
     // unreadable file gives every key as missing; an option is on only for
     // exactly 1), and what is wrong with it as the CLI says it: no file, a
-    // folder, unreadable, not UTF-8 text (UTF-16, a NUL byte), no result
-    // folder, a result folder that is no absolute path.
+    // folder, no regular file (a FIFO, a device), over 1 MiB, unreadable,
+    // not UTF-8 text (UTF-16, a NUL byte), no result folder, a result folder
+    // that is no absolute path.
     static SettingsLoad Load(const QString& path);
 };
 
