@@ -78,6 +78,9 @@ Result<PlanFile> ParsePlanFile(const QByteArray& bytes)
         !lines.last().isEmpty())
         return notAPlan;
     lines.removeLast();
+    if (std::any_of(lines.cbegin(), lines.cend(),
+                    [](const QByteArray& line) { return line.size() > kPlanLineLimit; }))
+        return notAPlan;
     PlanFile plan;
     plan.sourceDir = Decode(lines[1].mid(qsizetype(sizeof kSourcePrefix) - 1));
     for (qsizetype i = 2; i < lines.size(); ++i) {
@@ -103,7 +106,10 @@ OpResult WritePlanFile(const QString& bookFolder, const PlanFile& plan)
 
 Result<PlanFile> ReadPlanFile(const QString& bookFolder)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(PlanFilePath(bookFolder));
+    // Another's file at the plan's name is read as no more than a plan can
+    // be, and never through a link.
+    const Result<QByteArray> bytes =
+        ReadBoundedFile(PlanFilePath(bookFolder), kPlanFileLimit, Links::Refuse);
     if (!bytes.ok())
         return Result<PlanFile>::Failure(bytes.error);
     return ParsePlanFile(bytes.value);

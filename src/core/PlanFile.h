@@ -30,6 +30,10 @@ struct PlanFile
 // stale-file cleaning leaves it.
 inline constexpr char kPlanFileName[] = ".tallyfold-plan";
 
+// No plan of ours is larger, nor has a longer line: a file that does is none.
+inline constexpr qint64 kPlanFileLimit = qint64(256) << 20;
+inline constexpr qsizetype kPlanLineLimit = 8 * 1024;
+
 QString PlanFilePath(const QString& bookFolder);
 
 // The plan's bytes: a header line, the source folder, then one line per file
@@ -43,7 +47,9 @@ Result<PlanFile> ParsePlanFile(const QByteArray& bytes);
 // Writes the plan into the book folder, on the medium before it returns.
 OpResult WritePlanFile(const QString& bookFolder, const PlanFile& plan);
 
-// The plan in the book folder; fails with ENOENT when there is none.
+// The plan in the book folder; fails with ENOENT when there is none, and
+// with the reason when what stands there is no plan (a link, no regular
+// file, too large, bytes that are no plan).
 Result<PlanFile> ReadPlanFile(const QString& bookFolder);
 
 } // namespace tallyfold

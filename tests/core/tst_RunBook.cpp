@@ -441,6 +441,44 @@ private slots:
         QCOMPARE(Entries(Result()), QStringList{u"Book7"_s});
     }
 
+    // What stands at the plan file's name is read only as a plan can be: a
+    // regular file, not through a link, without waiting, lines of at most 8 KiB.
+    void aPlanFileThatIsNoPlanIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a plan") << u"link"_s;
+        QTest::newRow("a FIFO") << u"fifo"_s;
+        QTest::newRow("a line over 8 KiB") << u"long line"_s;
+    }
+
+    void aPlanFileThatIsNoPlanIsNotRead()
+    {
+        QFETCH(QString, kind);
+        MakeBook(2);
+        const QString book = Result() + u"Book7/"_s;
+        QDir().mkpath(book);
+        const QString plan = book + u".tallyfold-plan"_s;
+        PlanFile planned = NumberedPlan(Source(), 2);
+        if (kind == u"link"_s) {
+            WriteBytes(dir_->path() + u"/elsewhere"_s, PlanFileBytes(planned));
+            QVERIFY(QFile::link(dir_->path() + u"/elsewhere"_s, plan));
+        } else if (kind == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(plan).constData(), 0600), 0);
+        } else {
+            planned.files[1].source = QString(9000, u'x') + u".mp3"_s;
+            WriteBytes(plan, PlanFileBytes(planned));
+        }
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, QStringList{u"error"_s});
+        QVERIFY(
+            recorder_.messages.first().text.startsWith(u"План записи книги \"Book7\" повреждён"_s));
+        // Left as it was; a FIFO is listed only among the system's entries.
+        QCOMPARE(QDir(book).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+                 QStringList{u".tallyfold-plan"_s});
+        QCOMPARE(Entries(Source()), (QStringList{u"1.mp3"_s, u"2.mp3"_s}));
+    }
+
     void aDeclinedResumeLeavesEverythingAsItIs()
     {
         InterruptedMove();

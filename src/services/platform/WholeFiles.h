@@ -30,9 +30,6 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes,
                             Durability durability = Durability::Cached,
                             Rights rights = Rights::Default);
 
-// The whole content of a small file (links followed).
-Result<QByteArray> ReadFileBytes(const QString& path);
-
 // Whether a link standing at a file's name is read through or refused.
 enum class Links
 {

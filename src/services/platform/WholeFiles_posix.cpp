@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 
 namespace tallyfold {
 
@@ -70,11 +69,6 @@ Result<QByteArray> ReadUpTo(int fd, qint64 expected, qint64 limit)
 }
 
 } // namespace
-
-Result<QByteArray> ReadFileBytes(const QString& path)
-{
-    return ReadBoundedFile(path, std::numeric_limits<qsizetype>::max(), Links::Follow);
-}
 
 Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links links)
 {

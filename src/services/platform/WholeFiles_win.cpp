@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <vector>
 
 namespace tallyfold {
@@ -61,11 +60,6 @@ OpResult OpenBounded(const QString& path, Links links, win32::Handle& in, win32:
 }
 
 } // namespace
-
-Result<QByteArray> ReadFileBytes(const QString& path)
-{
-    return ReadBoundedFile(path, std::numeric_limits<qsizetype>::max(), Links::Follow);
-}
 
 Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links links)
 {
