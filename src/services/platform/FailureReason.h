@@ -7,7 +7,8 @@
 namespace tallyfold {
 
 // A short Russian text for a system error number: "нет места на диске" for
-// ENOSPC, "ошибка N" for one without a text of its own.
+// ENOSPC; one without a text of its own is "ошибка N: " and the system's
+// text for it.
 QString FailureReason(int error);
 
 } // namespace tallyfold
