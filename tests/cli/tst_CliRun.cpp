@@ -254,6 +254,11 @@ private slots:
         QTest::newRow("name ending with a space")
             << QStringList{u"--name"_s, u"Book2 "_s} << 3 << 2
             << u"tallyfold-cli: Имя книги не может кончаться точкой или пробелом!\n"_s;
+        // Windows wrote 0001 while the playlist named "0001. " and "0001..".
+        for (const QString& extension : {u"gk."_s, u"ab "_s, u"."_s, u" "_s})
+            QTest::addRow("extension \"%s\"", qPrintable(extension))
+                << QStringList{u"--name"_s, u"Book7"_s, u"--ext"_s, extension} << 3 << 2
+                << u"tallyfold-cli: Расширение не может содержать точку или кончаться пробелом!\n"_s;
         QTest::newRow("unknown option, in Russian")
             << QStringList{u"--name"_s, u"Book7"_s, u"--bogus"_s} << 3 << 2
             << u"tallyfold-cli: Неизвестный параметр «bogus».\n"
