@@ -109,6 +109,11 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     options.dryRun = parser.isSet(dryRun);
     options.replace = parser.isSet(replace);
 
+    // A move never replaces a target: with --replace it would only write a
+    // playlist of the files that did not arrive over the earlier book's.
+    if (options.move && options.replace)
+        return Refuse(u"Перемещение не заменяет файлы: --replace не сочетается с --move."_s);
+
     if (options.extension.isEmpty() || options.extension.size() > 3)
         return Refuse(u"Расширение должно содержать от 1 до 3 символов: \""_s + options.extension +
                       u"\"."_s);

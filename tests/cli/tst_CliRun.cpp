@@ -259,6 +259,9 @@ private slots:
             QTest::addRow("extension \"%s\"", qPrintable(extension))
                 << QStringList{u"--name"_s, u"Book7"_s, u"--ext"_s, extension} << 3 << 2
                 << u"tallyfold-cli: Расширение не может содержать точку или кончаться пробелом!\n"_s;
+        QTest::newRow("a move with --replace")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--move"_s, u"--replace"_s} << 3 << 2
+            << u"tallyfold-cli: Перемещение не заменяет файлы: --replace не сочетается с --move.\n"_s;
         QTest::newRow("unknown option, in Russian")
             << QStringList{u"--name"_s, u"Book7"_s, u"--bogus"_s} << 3 << 2
             << u"tallyfold-cli: Неизвестный параметр «bogus».\n"
@@ -377,16 +380,16 @@ private slots:
     void someFailedExitsWithOne()
     {
         MakeSources(2);
-        QDir().mkpath(result_ + u"Book7"_s);
-        WriteBytes(result_ + u"Book7/0002.gkf"_s, "taken");
-        // --replace lets a copy replace; a move never does.
-        const Outcome run = RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s,
-                                    u"--replace"_s, source_});
+        // --replace lets a copy replace a file, never a folder.
+        QDir().mkpath(result_ + u"Book7/0002.gkf"_s);
+        WriteBytes(result_ + u"Book7/0002.gkf/kept"_s, "taken");
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--replace"_s, source_});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err,
                  u"tallyfold-cli: Сохранено 1 из 2 gkf-файлов.\n"
-                 u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (файл уже существует).\n"_s);
-        QCOMPARE(ReadBytes(result_ + u"Book7/0002.gkf"_s), QByteArray("taken"));
+                 u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (на этом месте папка).\n"_s);
+        QCOMPARE(ReadBytes(result_ + u"Book7/0002.gkf/kept"_s), QByteArray("taken"));
     }
 
     void killedMidCopyLeavesNoPartialFile()
