@@ -56,6 +56,28 @@ private:
             WriteBytes(source_ + u"Глава %1.mp3"_s.arg(k), Pattern(k, 2000 + k));
     }
 
+    // Starts a run of 40 files, each publish held up a little under strace,
+    // and sends signal to the program (not to strace) once 0003 is there.
+    void SignalMidRun(QProcess& process, const QString& strace, const QStringList& args,
+                      const QStringList& wrapper, int signal)
+    {
+        MakeSources(40);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s); // no leak check under ptrace
+        process.setProcessEnvironment(environment);
+        process.start(strace, QStringList{u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s,
+                                          u"trace=rename,renameat2,linkat"_s, u"-e"_s,
+                                          u"inject=rename,renameat2,linkat:delay_exit=30000"_s} +
+                                  wrapper + QStringList{QStringLiteral(TALLYFOLD_CLI_PATH)} + args);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(result_ + u"Book7/0003.gkf"_s); },
+                                20000));
+        const QString pid =
+            QString::fromUtf8(ReadBytes(u"/proc/%1/task/%1/children"_s.arg(process.processId())))
+                .trimmed();
+        QVERIFY(!pid.isEmpty());
+        QVERIFY(::kill(pid.split(u' ').first().toInt(), signal) == 0);
+    }
+
 private slots:
     void init()
     {
@@ -426,36 +448,22 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
         QTest::newRow("SIGINT") << int(SIGINT) << 130;
+        QTest::newRow("SIGHUP: the terminal closed") << int(SIGHUP) << 129;
     }
 
     void aSignalStopsTheRunBetweenFiles()
     {
         QFETCH(int, signal);
         QFETCH(int, exitCode);
+        const QStringList args{u"--result"_s, result_,     u"--name"_s,
+                               u"Book7"_s,    u"--move"_s, source_};
         const QString strace = QStandardPaths::findExecutable(u"strace"_s);
         if (strace.isEmpty())
             QSKIP("strace is not installed");
-        MakeSources(40);
-        const QStringList args{u"--result"_s, result_,     u"--name"_s,
-                               u"Book7"_s,    u"--move"_s, source_};
-        // Each copy held up a little, so that the signal comes in mid-run.
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s); // no leak check under ptrace
-        process.setProcessEnvironment(environment);
-        process.start(strace, QStringList{u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s,
-                                          u"trace=rename,renameat2,linkat"_s, u"-e"_s,
-                                          u"inject=rename,renameat2,linkat:delay_exit=30000"_s,
-                                          QStringLiteral(TALLYFOLD_CLI_PATH)} +
-                                  args);
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(result_ + u"Book7/0003.gkf"_s); },
-                                20000));
-        // The signal goes to the program, not to strace.
-        const QString pid =
-            QString::fromUtf8(ReadBytes(u"/proc/%1/task/%1/children"_s.arg(process.processId())))
-                .trimmed();
-        QVERIFY(!pid.isEmpty());
-        QVERIFY(::kill(pid.split(u' ').first().toInt(), signal) == 0);
+        SignalMidRun(process, strace, args, {}, signal);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), exitCode);
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -464,6 +472,7 @@ private slots:
         const QStringList made = Entries(result_ + u"Book7"_s);
         QVERIFY(made.contains(u".tallyfold-plan"_s));
         QVERIFY2(made.size() < 41, qPrintable(QString::number(made.size())));
+        QVERIFY(made.filter(u".tallyfold-tmp"_s).isEmpty());
 
         const Outcome rerun = RunCli(args);
         QCOMPARE(rerun.exitCode, 0);
@@ -471,6 +480,23 @@ private slots:
             QCOMPARE(ReadBytes(result_ + u"Book7/%1.gkf"_s.arg(k, 4, 10, QChar(u'0'))),
                      Pattern(k, 2000 + k));
         QVERIFY(!QFileInfo::exists(source_));
+    }
+
+    // Under nohup a closed terminal is no reason to stop.
+    void aHangupUnderNohupIsIgnored()
+    {
+        const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+        const QString nohup = QStandardPaths::findExecutable(u"nohup"_s);
+        if (strace.isEmpty() || nohup.isEmpty())
+            QSKIP("strace or nohup is not installed");
+        QProcess process;
+        SignalMidRun(process, strace, {u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_},
+                     {nohup}, SIGHUP);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 40);
     }
 
     void unreadableSourceForAnOrdinaryUser()
