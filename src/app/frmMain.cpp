@@ -174,6 +174,7 @@ bool frmMain::PassesStartVerdicts(DigitCountRefusal digits)
     case StartVerdict::NameEndsWithDotOrSpace:
     case StartVerdict::OutsidePlaylistCodePage:
         return refuse(Namet_);
+    case StartVerdict::ExtensionDotOrSpace:
     case StartVerdict::ExtensionOutsideCodePage:
         return refuse(Vext_);
     case StartVerdict::NameTooShort:
@@ -299,12 +300,19 @@ void frmMain::ExtensionCheck()
 {
     const QString text = Vext_->text();
     const QScopedValueRollback<bool> guard(checkingExtension_, true);
-    // A separator in the extension would put the files somewhere else.
-    if (const QString ch = FindForbiddenChar(text); !ch.isEmpty()) {
-        ShowMessage(u"Символ \""_s + ch + u"\" не может присутствовать в расширении файла!"_s, 1,
-                    kNot);
+    const auto refuse = [this](const QString& message) {
+        ShowMessage(message, 1, kNot);
         Vext_->setFocus();
         ButtStart_->setEnabled(false);
+    };
+    // A separator in the extension would put the files somewhere else.
+    if (const QString ch = FindForbiddenChar(text); !ch.isEmpty()) {
+        refuse(u"Символ \""_s + ch + u"\" не может присутствовать в расширении файла!"_s);
+        return;
+    }
+    // Refused before the question: no player reads what the card would keep.
+    if (!ExtensionEndsAName(text)) {
+        refuse(StartVerdictMessage({StartVerdict::ExtensionDotOrSpace, {}}, {}, 0));
         return;
     }
     const auto& standard = state_.StdExtensions;

@@ -42,8 +42,9 @@ QString HelpText(const QCommandLineParser& parser)
                   u"  1        часть файлов или плей лист не записаны (причины в сообщении);\n"
                   u"  2        неверные параметры, имя, число знаков или расширение;\n"
                   u"  3        обработка остановлена до начала (мало места, папка книги занята…);\n"
-                  u"  130, 143 запись остановлена сигналом SIGINT или SIGTERM (продолжится при\n"
-                  u"           следующем запуске).\n"
+                  u"  129, 130, 143\n"
+                  u"           запись остановлена сигналом SIGHUP, SIGINT или SIGTERM\n"
+                  u"           (продолжится при следующем запуске).\n"
                   u"\nПримеры:\n"
                   u"  tallyfold-cli --name \"Война и мир\" ~/Загрузки/Война_и_мир\n"
                   u"  tallyfold-cli --move --digits 3 --result /media/card/ --name Book7 ./mp3"_s;
@@ -108,6 +109,11 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     options.highPriority = parser.isSet(priority);
     options.dryRun = parser.isSet(dryRun);
     options.replace = parser.isSet(replace);
+
+    // A move never replaces a target: with --replace it would only write a
+    // playlist of the files that did not arrive over the earlier book's.
+    if (options.move && options.replace)
+        return Refuse(u"Перемещение не заменяет файлы: --replace не сочетается с --move."_s);
 
     if (options.extension.isEmpty() || options.extension.size() > 3)
         return Refuse(u"Расширение должно содержать от 1 до 3 символов: \""_s + options.extension +

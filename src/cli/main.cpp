@@ -158,7 +158,8 @@ int Run(const cli::CliOptions& options)
     case RunSummary::SomeFailed:
         return kSomeFailed;
     case RunSummary::Interrupted:
-        // As a program ended by the signal would: 130 for SIGINT, 143 for SIGTERM.
+        // As a program ended by the signal would: 129 for SIGHUP, 130 for
+        // SIGINT, 143 for SIGTERM.
         return 128 + cli::StopSignal();
     case RunSummary::Stopped:
     case RunSummary::Declined:

@@ -27,11 +27,18 @@ StartVerdict CheckStart(const QString& bookName, const QString& digitCount,
     if (const QString ch = FirstCharOutsideCp1251(bookName); !playlistInside && !ch.isEmpty())
         return {StartVerdict::OutsidePlaylistCodePage, ch};
     // Every entry carries the extension.
+    if (!ExtensionEndsAName(extension))
+        return {StartVerdict::ExtensionDotOrSpace, {}};
     if (const QString ch = FirstCharOutsideCp1251(extension); !ch.isEmpty())
         return {StartVerdict::ExtensionOutsideCodePage, ch};
     if (!CheckDigitCount(digitCount, fileCount))
         return {StartVerdict::BadDigitCount, {}, int(QString::number(fileCount).size())};
     return {};
+}
+
+bool ExtensionEndsAName(const QString& extension)
+{
+    return !extension.contains(u'.') && !extension.endsWith(u' ');
 }
 
 QString StartVerdictMessage(const StartVerdict& verdict, const QString& digitCount,
@@ -50,6 +57,8 @@ QString StartVerdictMessage(const StartVerdict& verdict, const QString& digitCou
         return u"Слишком длинное имя книги!"_s;
     case StartVerdict::NameEndsWithDotOrSpace:
         return u"Имя книги не может кончаться точкой или пробелом!"_s;
+    case StartVerdict::ExtensionDotOrSpace:
+        return u"Расширение не может содержать точку или кончаться пробелом!"_s;
     case StartVerdict::OutsidePlaylistCodePage:
     case StartVerdict::ExtensionOutsideCodePage:
         return u"Символ \""_s + verdict.character + u"\" нельзя записать в плей лист."_s;

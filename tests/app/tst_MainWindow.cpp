@@ -113,6 +113,7 @@ private:
     {
         QFETCH(QString, name);
         QFETCH(QString, digits);
+        QFETCH(QString, extension);
         QFETCH(QString, message);
         QFETCH(QString, focus);
         if (explained && message.isEmpty() && focus == u"Numet"_s)
@@ -123,6 +124,7 @@ private:
         window_->Namet()->setText(name);
         window_->Numet()->setText(digits);
         window_->ButtOpen()->setFocus();
+        window_->Vext()->setText(extension); // as if the box had not been left
         SeenMessage seen;
         Expect(u"Ошибка!"_s, &seen, 1, message.isEmpty() ? 300 : 20000);
         bool noViewer = false;
@@ -185,32 +187,44 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("message"); // empty: none
         QTest::addColumn<QString>("focus");
         QTest::newRow("forbidden character")
-            << u"Bo:ok1"_s << u"4"_s
+            << u"Bo:ok1"_s << u"4"_s << u"gkf"_s
             << u"Недопустимое имя книги!\nСимвол \":\" не может присутствовать в имени папки!"_s
             << u"Namet"_s;
-        QTest::newRow("four characters") << u"Book"_s << u"4"_s << QString() << u"Namet"_s;
-        QTest::newRow("digit count 9") << u"Book1"_s << u"9"_s << QString() << u"Numet"_s;
-        QTest::newRow("two characters") << u"Book1"_s << u"04"_s << QString() << u"Numet"_s;
+        QTest::newRow("four characters")
+            << u"Book"_s << u"4"_s << u"gkf"_s << QString() << u"Namet"_s;
+        QTest::newRow("digit count 9")
+            << u"Book1"_s << u"9"_s << u"gkf"_s << QString() << u"Numet"_s;
+        QTest::newRow("two characters")
+            << u"Book1"_s << u"04"_s << u"gkf"_s << QString() << u"Numet"_s;
         QTest::newRow("line break")
-            << u"Book\n7x"_s << u"4"_s
+            << u"Book\n7x"_s << u"4"_s << u"gkf"_s
             << u"Недопустимое имя книги!\nСимвол \"\n\" не может присутствовать в имени папки!"_s
             << u"Namet"_s;
         // The playlist beside the book carries the name in CP1251.
         QTest::newRow("not in CP1251, playlist beside")
-            << u"Pokémon Книга"_s << u"4"_s << u"Символ \"é\" нельзя записать в плей лист."_s
-            << u"Namet"_s;
+            << u"Pokémon Книга"_s << u"4"_s << u"gkf"_s
+            << u"Символ \"é\" нельзя записать в плей лист."_s << u"Namet"_s;
         QTest::newRow("not in CP1251, before a bad digit count")
-            << u"Pokémon Книга"_s << u"9"_s << u"Символ \"é\" нельзя записать в плей лист."_s
-            << u"Namet"_s;
+            << u"Pokémon Книга"_s << u"9"_s << u"gkf"_s
+            << u"Символ \"é\" нельзя записать в плей лист."_s << u"Namet"_s;
         // The folder and the playlist would disagree on a card.
         QTest::newRow("ends with a dot")
-            << u"Book1."_s << u"4"_s << u"Имя книги не может кончаться точкой или пробелом!"_s
-            << u"Namet"_s;
+            << u"Book1."_s << u"4"_s << u"gkf"_s
+            << u"Имя книги не может кончаться точкой или пробелом!"_s << u"Namet"_s;
         QTest::newRow("too long for a folder entry")
-            << QString(127, u'Я') << u"4"_s << u"Слишком длинное имя книги!"_s << u"Namet"_s;
+            << QString(127, u'Я') << u"4"_s << u"gkf"_s << u"Слишком длинное имя книги!"_s
+            << u"Namet"_s;
+        // Windows would write 0001.gk while the playlist names 0001.gk.
+        QTest::newRow("extension ending with a dot")
+            << u"Book1"_s << u"4"_s << u"gk."_s
+            << u"Расширение не может содержать точку или кончаться пробелом!"_s << u"Vext"_s;
+        QTest::newRow("extension of a space")
+            << u"Book1"_s << u"4"_s << u" "_s
+            << u"Расширение не может содержать точку или кончаться пробелом!"_s << u"Vext"_s;
     }
 
     void startVerdicts()
@@ -517,18 +531,39 @@ private slots:
         QVERIFY(window_->ButtStart()->isEnabled());
     }
 
-    void extensionWithASeparatorIsRefused()
+    // Refused on leaving the box, without the question whether the player
+    // takes it: none takes what the card would keep.
+    void extensionRefusedOnLeavingTheBox_data()
     {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("message");
+        const QString dotOrSpace = u"Расширение не может содержать точку или кончаться пробелом!"_s;
+        QTest::newRow("a separator")
+            << u"a/b"_s << u"Символ \"/\" не может присутствовать в расширении файла!"_s;
+        QTest::newRow("a dot at the end") << u"gk."_s << dotOrSpace;
+        QTest::newRow("a space at the end") << u"ab "_s << dotOrSpace;
+        QTest::newRow("a dot alone") << u"."_s << dotOrSpace;
+        QTest::newRow("a dot inside") << u"a.b"_s << dotOrSpace;
+    }
+
+    void extensionRefusedOnLeavingTheBox()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, message);
         MakeSources(u"src"_s, 1);
         OpenedBook(u"src"_s);
         window_->Vext()->setFocus();
-        window_->Vext()->setText(u"a/b"_s);
+        window_->Vext()->setText(extension);
         SeenMessage seen;
         Expect(u"Ошибка!"_s, &seen);
+        SeenMessage question; // were it asked, confirmed
+        Expect(u"Вопрос"_s, &question, 1, 300);
         window_->PlayCheck()->setFocus();
-        QCOMPARE(seen.text, u"Символ \"/\" не может присутствовать в расширении файла!"_s);
+        QCOMPARE(seen.text, message);
+        QVERIFY(question.timedOut);
         QVERIFY(!window_->ButtStart()->isEnabled());
         QTRY_COMPARE(window_->focusWidget(), window_->Vext());
+        QCOMPARE(window_->CustomExtension(), QString());
     }
 
     void digitKeysStayWithinTheirBounds()

@@ -56,6 +56,10 @@ private slots:
         QTest::newRow("slash in extension")
             << QStringList{u"--name"_s, u"Book7"_s, u"--ext"_s, u"a/b"_s, here} << here
             << u"Символ \"/\" не может присутствовать в расширении файла!"_s;
+        QTest::newRow("move with replace")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--move"_s, u"--replace"_s, here} << here
+            << u"Перемещение не заменяет файлы: --replace не сочетается с --move.\n"
+               u"Подробнее: tallyfold-cli --help"_s;
         QTest::newRow("unknown option")
             << QStringList{u"--name"_s, u"Book7"_s, u"--colour"_s, here} << here << u"colour"_s;
     }

@@ -58,6 +58,28 @@ private:
             WriteBytes(source_ + u"Глава %1.mp3"_s.arg(k), Pattern(k, 2000 + k));
     }
 
+    // Starts a run of 40 files, each publish held up a little under strace,
+    // and sends signal to the program (not to strace) once 0003 is there.
+    void SignalMidRun(QProcess& process, const QString& strace, const QStringList& args,
+                      const QStringList& wrapper, int signal)
+    {
+        MakeSources(40);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s); // no leak check under ptrace
+        process.setProcessEnvironment(environment);
+        process.start(strace, QStringList{u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s,
+                                          u"trace=rename,renameat2,linkat"_s, u"-e"_s,
+                                          u"inject=rename,renameat2,linkat:delay_exit=30000"_s} +
+                                  wrapper + QStringList{QStringLiteral(TALLYFOLD_CLI_PATH)} + args);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(result_ + u"Book7/0003.gkf"_s); },
+                                20000));
+        const QString pid =
+            QString::fromUtf8(ReadBytes(u"/proc/%1/task/%1/children"_s.arg(process.processId())))
+                .trimmed();
+        QVERIFY(!pid.isEmpty());
+        QVERIFY(::kill(pid.split(u' ').first().toInt(), signal) == 0);
+    }
+
 private slots:
     void init()
     {
@@ -268,6 +290,14 @@ private slots:
         QTest::newRow("name ending with a space")
             << QStringList{u"--name"_s, u"Book2 "_s} << 3 << 2
             << u"tallyfold-cli: Имя книги не может кончаться точкой или пробелом!\n"_s;
+        // Windows wrote 0001 while the playlist named "0001. " and "0001..".
+        for (const QString& extension : {u"gk."_s, u"ab "_s, u"."_s, u" "_s})
+            QTest::addRow("extension \"%s\"", qPrintable(extension))
+                << QStringList{u"--name"_s, u"Book7"_s, u"--ext"_s, extension} << 3 << 2
+                << u"tallyfold-cli: Расширение не может содержать точку или кончаться пробелом!\n"_s;
+        QTest::newRow("a move with --replace")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--move"_s, u"--replace"_s} << 3 << 2
+            << u"tallyfold-cli: Перемещение не заменяет файлы: --replace не сочетается с --move.\n"_s;
         QTest::newRow("unknown option, in Russian")
             << QStringList{u"--name"_s, u"Book7"_s, u"--bogus"_s} << 3 << 2
             << u"tallyfold-cli: Неизвестный параметр «bogus».\n"
@@ -478,6 +508,22 @@ private slots:
         QCOMPARE(Entries(source_).size(), 2);
     }
 
+    void someFailedExitsWithOne()
+    {
+        MakeSources(2);
+        // --replace lets a copy replace a file, never a folder.
+        QDir().mkpath(result_ + u"Book7/0002.gkf"_s);
+        WriteBytes(result_ + u"Book7/0002.gkf/kept"_s, "taken");
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--replace"_s, source_});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err,
+                 u"tallyfold-cli: Сохранено 1 из 2 gkf-файлов.\n"
+                 u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (на этом месте папка).\n"
+                 u"tallyfold-cli: Запустите запись снова, чтобы повторить.\n"_s);
+        QCOMPARE(ReadBytes(result_ + u"Book7/0002.gkf/kept"_s), QByteArray("taken"));
+    }
+
     void killedMidCopyLeavesNoPartialFile()
     {
         const QString strace = QStandardPaths::findExecutable(u"strace"_s);
@@ -512,36 +558,22 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
         QTest::newRow("SIGINT") << int(SIGINT) << 130;
+        QTest::newRow("SIGHUP: the terminal closed") << int(SIGHUP) << 129;
     }
 
     void aSignalStopsTheRunBetweenFiles()
     {
         QFETCH(int, signal);
         QFETCH(int, exitCode);
+        const QStringList args{u"--result"_s, result_,     u"--name"_s,
+                               u"Book7"_s,    u"--move"_s, source_};
         const QString strace = QStandardPaths::findExecutable(u"strace"_s);
         if (strace.isEmpty())
             QSKIP("strace is not installed");
-        MakeSources(40);
-        const QStringList args{u"--result"_s, result_,     u"--name"_s,
-                               u"Book7"_s,    u"--move"_s, source_};
-        // Each copy held up a little, so that the signal comes in mid-run.
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s); // no leak check under ptrace
-        process.setProcessEnvironment(environment);
-        process.start(strace, QStringList{u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s,
-                                          u"trace=rename,renameat2,linkat"_s, u"-e"_s,
-                                          u"inject=rename,renameat2,linkat:delay_exit=30000"_s,
-                                          QStringLiteral(TALLYFOLD_CLI_PATH)} +
-                                  args);
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(result_ + u"Book7/0003.gkf"_s); },
-                                20000));
-        // The signal goes to the program, not to strace.
-        const QString pid =
-            QString::fromUtf8(ReadBytes(u"/proc/%1/task/%1/children"_s.arg(process.processId())))
-                .trimmed();
-        QVERIFY(!pid.isEmpty());
-        QVERIFY(::kill(pid.split(u' ').first().toInt(), signal) == 0);
+        SignalMidRun(process, strace, args, {}, signal);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), exitCode);
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -550,6 +582,7 @@ private slots:
         const QStringList made = Entries(result_ + u"Book7"_s);
         QVERIFY(made.contains(u".tallyfold-plan"_s));
         QVERIFY2(made.size() < 41, qPrintable(QString::number(made.size())));
+        QVERIFY(made.filter(u".tallyfold-tmp"_s).isEmpty());
 
         const Outcome rerun = RunCli(args);
         QCOMPARE(rerun.exitCode, 0);
@@ -557,6 +590,23 @@ private slots:
             QCOMPARE(ReadBytes(result_ + u"Book7/%1.gkf"_s.arg(k, 4, 10, QChar(u'0'))),
                      Pattern(k, 2000 + k));
         QVERIFY(!QFileInfo::exists(source_));
+    }
+
+    // Under nohup a closed terminal is no reason to stop.
+    void aHangupUnderNohupIsIgnored()
+    {
+        const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+        const QString nohup = QStandardPaths::findExecutable(u"nohup"_s);
+        if (strace.isEmpty() || nohup.isEmpty())
+            QSKIP("strace or nohup is not installed");
+        QProcess process;
+        SignalMidRun(process, strace, {u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_},
+                     {nohup}, SIGHUP);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 40);
     }
 
     void unreadableSourceForAnOrdinaryUser()

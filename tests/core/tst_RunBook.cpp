@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -697,7 +698,9 @@ private slots:
         QTest::newRow("EROFS") << EROFS << u"диск только для чтения"_s;
         QTest::newRow("ENOENT") << ENOENT << u"файл не найден"_s;
         QTest::newRow("EIO") << EIO << u"ошибка ввода-вывода"_s;
-        QTest::newRow("another") << EMLINK << u"ошибка "_s + QString::number(EMLINK);
+        QTest::newRow("another") << EMLINK
+                                 << u"ошибка "_s + QString::number(EMLINK) + u": "_s +
+                                        QString::fromLocal8Bit(std::strerror(EMLINK));
     }
 
     void failureNamesItsReason()

@@ -54,6 +54,25 @@ private slots:
         QTest::newRow("extension outside CP1251")
             << u"Book1"_s << u"4"_s << u"ā"_s << true << int(StartVerdict::ExtensionOutsideCodePage)
             << u"Символ \"ā\" нельзя записать в плей лист."_s;
+        // Windows and FAT would drop the dot or space at the end; after a dot
+        // inside, the player reads only the last part.
+        const QString dotOrSpace = u"Расширение не может содержать точку или кончаться пробелом!"_s;
+        for (const auto& [row, extension] : {std::pair{"extension ending with a dot", u"gk."_s},
+                                             {"extension ending with a space", u"ab "_s},
+                                             {"extension of a dot", u"."_s},
+                                             {"extension of a space", u" "_s},
+                                             {"extension holding a dot", u"a.b"_s}})
+            QTest::newRow(row) << u"Book1"_s << u"4"_s << extension << false
+                               << int(StartVerdict::ExtensionDotOrSpace) << dotOrSpace;
+        QTest::newRow("extension beginning with a space")
+            << u"Book1"_s << u"4"_s << u" ab"_s << false << int(StartVerdict::Passed) << QString();
+        QTest::newRow("the name before the extension")
+            << u"Book1."_s << u"4"_s << u"gk."_s << false
+            << int(StartVerdict::NameEndsWithDotOrSpace)
+            << u"Имя книги не может кончаться точкой или пробелом!"_s;
+        QTest::newRow("the extension's dot before its code page")
+            << u"Book1"_s << u"4"_s << u"ā."_s << false << int(StartVerdict::ExtensionDotOrSpace)
+            << dotOrSpace;
         QTest::newRow("Cyrillic extension")
             << u"Book1"_s << u"4"_s << u"кнг"_s << false << int(StartVerdict::Passed) << QString();
         QTest::newRow("the name before the digit count")

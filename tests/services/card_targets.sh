@@ -247,7 +247,9 @@ for mode in copy move; do
     book=Two-$mode
     check "two ${mode} runs at once: the first is at work" started_run "$book" "${flag[@]}" \
         "$work/twoA-$mode"
-    second=$(cli --result "$card/" --name "$book" "${flag[@]}" --replace "$work/twoB-$mode" 2>&1)
+    # The second copies in both modes: without --replace, which a move may not
+    # take, the first's files would refuse it before the lock does.
+    second=$(cli --result "$card/" --name "$book" --replace "$work/twoB-$mode" 2>&1)
     check "two ${mode} runs at once: the second stops, exit 3" test $? = 3
     check "two ${mode} runs at once: and says why" grep -q "Книга \"$book\" уже записывается." \
         <<<"$second"

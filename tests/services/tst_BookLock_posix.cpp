@@ -156,7 +156,7 @@ private slots:
             << Stranger::SharedFolder << false
             << u"папка блокировок доступна другим пользователям"_s;
         QTest::newRow("a file in place of the folder")
-            << Stranger::FileAsFolder << false << u"на этом месте не папка"_s;
+            << Stranger::FileAsFolder << false << u"не папка"_s;
         QTest::newRow("a dangling link at the lock file's name")
             << Stranger::LinkAsFile << false << u"на этом месте ссылка"_s;
         QTest::newRow("a FIFO at the lock file's name")

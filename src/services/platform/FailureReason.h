@@ -16,8 +16,9 @@ inline constexpr int kLockFolderShared = 0x10003;
 inline constexpr int kNotRegularFile = 0x10004;
 
 // A short Russian text for a system error number: "нет места на диске" for
-// ENOSPC, "ошибка N" for one without a text of its own. owner is the user
-// named by the reasons of another user's folder or file.
+// ENOSPC; one without a text of its own is "ошибка N: " and the system's
+// text for it. owner is the user named by the reasons of another user's
+// folder or file.
 QString FailureReason(int error, const QString& owner = {});
 
 } // namespace tallyfold

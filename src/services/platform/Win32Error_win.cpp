@@ -37,8 +37,13 @@ int Win32Errno(unsigned long win32Error)
         return ENAMETOOLONG;
     case ERROR_INVALID_NAME:
     case ERROR_INVALID_PARAMETER:
-    case ERROR_DIRECTORY:
         return EINVAL;
+    case ERROR_DIRECTORY: // a file where the path needs a folder
+        return ENOTDIR;
+    case ERROR_CANT_RESOLVE_FILENAME: // reparse points that lead round in a loop
+        return ELOOP;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
     case ERROR_DIR_NOT_EMPTY:
         return ENOTEMPTY;
     case ERROR_NOT_SAME_DEVICE:
