@@ -22,6 +22,7 @@ public:
         : window_(window), stopRequested_(stopRequested)
     {}
 
+    Rerun HowToRerun() const override { return Rerun::Start; }
     void Started(int fileCount, Transfer transfer) override;
     void FileStarting(int number, const QString& target) override;
     void FileDone(int number, ProgressStep step) override;

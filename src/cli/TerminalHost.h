@@ -16,6 +16,7 @@ class TerminalHost final : public RunEvents, public EventPump
 public:
     TerminalHost();
 
+    Rerun HowToRerun() const override { return Rerun::SameCommand; }
     void Started(int fileCount, Transfer transfer) override;
     void FileStarting(int number, const QString& target) override;
     void FileDone(int number, ProgressStep step) override;

@@ -44,10 +44,20 @@ struct ProgressStep
     int bar = 0;
 };
 
+// How the user goes on with a book whose run was stopped.
+enum class Rerun
+{
+    Start,       // the window's Start
+    SameCommand, // the same command line again
+};
+
 class RunEvents
 {
 public:
     virtual ~RunEvents() = default;
+
+    // What the run's words tell the user to do to go on.
+    virtual Rerun HowToRerun() const = 0;
 
     // The files are about to be copied or moved, fileCount of them.
     virtual void Started(int fileCount, Transfer transfer) = 0;

@@ -140,18 +140,16 @@ bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vect
         return false;
     }
     std::vector<std::int64_t> sizes;
-    std::uint64_t bytes = 0;
     for (const Job& job : jobs) {
         if (job.state != Job::ToDo && job.state != Job::Redo)
             continue;
         sizes.push_back(job.planned.stamp.size);
-        bytes += std::uint64_t(job.planned.stamp.size);
     }
     // Every file takes whole clusters: on a card with large ones a book of
     // small files needs far more than its bytes. The plan file takes one more.
     const std::uint64_t needed = RoomFor(sizes, unit.value) + unit.value;
     if (needed > free.value) {
-        Refuse(events, texts::NoRoom(VolumeRoot(written), free.value, bytes));
+        Refuse(events, texts::NoRoom(VolumeRoot(written), free.value, needed));
         return false;
     }
     return true;

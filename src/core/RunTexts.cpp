@@ -139,10 +139,12 @@ QString AllArrived(int files, const QString& extension)
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;
 }
 
-QString Interrupted(int arrived, int planned, const QString& extension)
+QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun)
 {
     return SavedOf(arrived, planned, extension) + kCrLf +
-           u"Запись книги остановлена; новый Старт её продолжит."_s;
+           (rerun == Rerun::Start
+                ? u"Запись книги остановлена; новый Старт её продолжит."_s
+                : u"Запись книги остановлена. Запустите ту же команду снова, чтобы продолжить."_s);
 }
 
 QString Incomplete(const Shortfall& shortfall, const QString& extension)

@@ -22,6 +22,8 @@ QString BookNotLocked(const QString& bookName, int error, const QString& owner =
 QString SourceUnreadable(const QString& sourcePath);
 QString BookFolderIsSource(const QString& bookFolder);
 QString RoomUnknown(const QString& resultDir);
+// The figures the room test compared: the free bytes, and the need in whole
+// allocation units.
 QString NoRoom(const QString& volumeRoot, std::uint64_t free, std::uint64_t needed);
 QString BookFolderNotMade(const QString& bookFolder, int error);
 QString PlanNotWritten(const QString& bookFolder, int error);
@@ -40,7 +42,7 @@ QString FinishQuestion(const QString& bookName);
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);
 // A run stopped at the user's word: what arrived, and that Start goes on.
-QString Interrupted(int arrived, int planned, const QString& extension);
+QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun);
 
 // A folder or file of the run's that it could not remove, and why.
 struct NotRemoved

@@ -577,8 +577,10 @@ private slots:
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), exitCode);
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(err.contains(u"Запись книги остановлена; новый Старт её продолжит."_s),
-                 qPrintable(err));
+        QVERIFY2(
+            err.contains(
+                u"Запись книги остановлена. Запустите ту же команду снова, чтобы продолжить."_s),
+            qPrintable(err));
         const QStringList made = Entries(result_ + u"Book7"_s);
         QVERIFY(made.contains(u".tallyfold-plan"_s));
         QVERIFY2(made.size() < 41, qPrintable(QString::number(made.size())));

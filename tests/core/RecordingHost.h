@@ -42,6 +42,7 @@ public:
     }
     bool StopRequested() override { return stopWhen && stopWhen(); }
 
+    Rerun HowToRerun() const override { return Rerun::Start; }
     void Started(int fileCount, Transfer transfer) override
     {
         calls << QStringLiteral("started %1 %2")

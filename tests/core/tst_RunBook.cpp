@@ -529,16 +529,19 @@ private slots:
     {
         ScratchMount small("64k");
         TALLYFOLD_REQUIRE_MOUNT(small);
-        // 3,000 bytes, but 30 pages of 4 KiB and more: far beyond 64 KiB.
+        // 3,000 bytes, but 30 pages of 4 KiB and three more (the folder, the
+        // playlist, the plan file): far beyond 64 KiB, and the message gives
+        // the figures it compared.
         QDir().mkpath(Source());
         for (int k = 1; k <= 30; ++k)
             WriteBytes(Source() + u"%1.mp3"_s.arg(k), Pattern(k, 100));
         Relist(small.path());
         QCOMPARE(Run().outcome, RunSummary::Stopped);
         QCOMPARE(recorder_.calls, QStringList{u"error"_s});
-        QVERIFY2(
-            recorder_.messages.first().text.contains(u"Свободно: 65536, требуется: 3000.\r\n"_s),
-            qPrintable(recorder_.messages.first().text));
+        QVERIFY2(recorder_.messages.first().text.contains(u"Свободно: 65536, требуется: "_s +
+                                                          QString::number((30 + 3) * 4096) +
+                                                          u".\r\n"_s),
+                 qPrintable(recorder_.messages.first().text));
         QCOMPARE(Entries(small.path()), QStringList());
     }
 
@@ -630,7 +633,7 @@ private slots:
         const QString text = recorder_.messages.first().text;
         QVERIFY2(text.startsWith(u"К сожалению, недостаточно места на диске: \""_s +
                                  small.path().chopped(1) + u"\"\r\nСвободно: 65536, требуется: "_s +
-                                 QString::number(6 * 1024 + 100 * 1024) + u".\r\n"_s),
+                                 QString::number((3 + 25 + 3) * 4096) + u".\r\n"_s),
                  qPrintable(text));
         QVERIFY(
             text.endsWith(u"Пожалуйста освободите место и начните процесс обработки заново."_s));
