@@ -15,12 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace tallyfold {
 
-namespace {
-
-// The digits and extension of one numbered target, "0001.gkf"; nothing for
-// a name of any other form.
-std::optional<PlanShape> ShapeOf(const QString& target, int& number)
+std::optional<PlanShape> NumberedNameShape(const QString& name, int& number)
 {
+    const QString& target = name;
     const qsizetype dot = target.indexOf(u'.');
     if (dot <= 0 || dot > kMaxDigitCount || dot == target.size() - 1)
         return std::nullopt;
@@ -36,6 +33,8 @@ std::optional<PlanShape> ShapeOf(const QString& target, int& number)
     number = digits.toInt();
     return PlanShape{int(dot), extension};
 }
+
+namespace {
 
 // A source inside the source folder: a file, or a disc folder and a file.
 bool InsideSourceFolder(const QString& source)
@@ -64,7 +63,7 @@ std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sour
     for (qsizetype k = 1; k <= plan.files.size(); ++k) {
         const PlanLine& line = plan.files[k - 1];
         int number = 0;
-        const std::optional<PlanShape> lineShape = ShapeOf(line.target, number);
+        const std::optional<PlanShape> lineShape = NumberedNameShape(line.target, number);
         if (!lineShape || number != k)
             return std::nullopt;
         if (!shape)

@@ -17,6 +17,10 @@ struct PlanShape
     QString extension;
 };
 
+// The shape of a numbered name ("0001.gkf": digits, one dot, an extension),
+// with its number; nothing for a name of any other form.
+std::optional<PlanShape> NumberedNameShape(const QString& name, int& number);
+
 // The shape of plan's targets when the plan is one for sourceDir: its source
 // folder is sourceDir; its targets are numbered 1 … N in order, each of one
 // digit count and one extension (digits, one dot, the extension, nothing

@@ -2,13 +2,19 @@
 #include "core/RunFinish.h"
 
 #include "core/BookNaming.h"
+#include "core/PlanCheck.h"
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
+#include "services/paths/PathForm.h"
 #include "services/platform/Folders.h"
 #include "services/platform/WholeFiles.h"
 
+#include <QDir>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
+
+using namespace Qt::StringLiterals;
 
 namespace tallyfold {
 
@@ -30,6 +36,28 @@ QList<texts::NotRemoved> RemoveEmptiedFolders(const AppState& state, const Prepa
         remove(state.SourceDir + disc);
     remove(state.SourceDir);
     return left;
+}
+
+// A replace leaves nothing of the earlier book: its numbered files that
+// this book did not overwrite go. What else the folder holds stays.
+int RemoveEarlierBook(const PreparedRun& run, QList<texts::NotRemoved>& left)
+{
+    QSet<QString> ours;
+    for (const Job& job : run.jobs)
+        ours.insert(job.planned.target);
+    int removed = 0;
+    const QStringList names = QDir(run.bookFolder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        int number = 0;
+        if (ours.contains(name) || !NumberedNameShape(name, number))
+            continue;
+        const QString path = JoinPath(run.bookFolder, name);
+        if (const OpResult gone = RemoveFile(path); gone.ok())
+            ++removed;
+        else
+            left.append({path, gone.error});
+    }
+    return removed;
 }
 
 texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString& playlistName,
@@ -72,6 +100,7 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
     QList<texts::NotRemoved> left;
     if (run.move)
         left = RemoveEmptiedFolders(state, run);
+    const int earlierRemoved = run.replacing ? RemoveEarlierBook(run, left) : 0;
     const bool planKept = summary.failed > 0 || !playlist.ok();
     if (!planKept) {
         const QString plan = PlanFilePath(run.bookFolder);
@@ -81,12 +110,16 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
 
     if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty()) {
         summary.outcome = RunSummary::AllArrived;
-        host.events.Tell(Severity::Information, texts::AllArrived(int(run.jobs.size()), extension));
+        QString text = texts::AllArrived(int(run.jobs.size()), extension);
+        if (earlierRemoved > 0)
+            text += u"\r\n"_s + texts::EarlierFilesRemoved(earlierRemoved);
+        host.events.Tell(Severity::Information, text);
         return summary;
     }
     texts::Shortfall shortfall =
         ShortfallOf(run, summary.arrived, PlaylistName(bookName), playlist);
     shortfall.notRemoved = left;
+    shortfall.earlierRemoved = earlierRemoved;
     shortfall.retry = planKept;
     host.events.Tell(Severity::Error, texts::Incomplete(shortfall, extension));
     return summary;

@@ -74,7 +74,7 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
 // lets a copy replace its files; a move replaces nothing, so it is refused
 // (said) into a folder that holds files.
 std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString& bookName,
-                                             const PreparedRun& run)
+                                             PreparedRun& run)
 {
     if (run.resumed) {
         if (host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size())))
@@ -88,9 +88,10 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
         Refuse(host.events, texts::MoveReplacesNothing(bookName, entries));
         return RunSummary::Stopped;
     }
-    if (host.questions.ReplaceFiles(bookName, entries))
-        return std::nullopt;
-    return RunSummary::Declined;
+    if (!host.questions.ReplaceFiles(bookName, entries))
+        return RunSummary::Declined;
+    run.replacing = true;
+    return std::nullopt;
 }
 
 // The book folder made when missing and, for a fresh run, the plan file

@@ -26,8 +26,9 @@ struct PreparedRun
     QStringList unplanned; // listed sources an interrupted run did not plan
     QStringList discs;
     bool move = false;
-    bool resumed = false; // an interrupted run's plan file is being finished
-    PlanShape shape;      // the targets' digit count and extension
+    bool resumed = false;   // an interrupted run's plan file is being finished
+    bool replacing = false; // the user let the run replace an earlier book
+    PlanShape shape;        // the targets' digit count and extension
 };
 
 struct Preparation

@@ -134,6 +134,11 @@ QString FinishQuestion(const QString& bookName)
     return u"Запись книги "_s + Quoted(bookName) + u" прервалась перед плей листом. Дописать её?"_s;
 }
 
+QString EarlierFilesRemoved(int files)
+{
+    return u"Удалены файлы прежней книги: "_s + QString::number(files) + u'.';
+}
+
 QString AllArrived(int files, const QString& extension)
 {
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;
@@ -161,6 +166,8 @@ QString Incomplete(const Shortfall& shortfall, const QString& extension)
     if (shortfall.playlistError != 0)
         text += kCrLf + WithReason(u"Плей лист не записан: "_s + shortfall.playlistName,
                                    shortfall.playlistError);
+    if (shortfall.earlierRemoved > 0)
+        text += kCrLf + EarlierFilesRemoved(shortfall.earlierRemoved);
     for (const NotRemoved& left : shortfall.notRemoved)
         text += kCrLf + WithReason(u"Не удалено: "_s + ShownFileName(left.path), left.error);
     if (shortfall.retry)

@@ -39,6 +39,9 @@ QString ResumeQuestion(const QString& bookName, int inPlace, int planned);
 // Open of a source folder whose book was cut short just before its playlist.
 QString FinishQuestion(const QString& bookName);
 
+// The earlier book's numbered files that a replace removed.
+QString EarlierFilesRemoved(int files);
+
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);
 // A run stopped at the user's word: what arrived, and that Start goes on.
@@ -65,7 +68,8 @@ struct Shortfall
     QString playlistName;
     int playlistError = 0; // 0 when it was written
     QList<NotRemoved> notRemoved;
-    bool retry = false; // the plan file stays for a rerun
+    int earlierRemoved = 0; // the earlier book's files a replace removed
+    bool retry = false;     // the plan file stays for a rerun
 };
 QString Incomplete(const Shortfall& shortfall, const QString& extension);
 

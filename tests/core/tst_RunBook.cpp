@@ -169,15 +169,22 @@ private slots:
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier"));
     }
 
-    void copyReplacesAndReusesTheBookFolder()
+    // A replace leaves nothing of the earlier book: its numbered files this
+    // book did not overwrite go, and are counted; anything else stays.
+    void aReplaceLeavesNothingOfTheEarlierBook()
     {
         MakeBook(1);
         QDir().mkpath(Result() + u"Book7"_s);
         WriteBytes(Result() + u"Book7/0001.gkf"_s, QByteArray(5000, 'o'));
         WriteBytes(Result() + u"Book7/0009.gkf"_s, "older run");
+        WriteBytes(Result() + u"Book7/0010.mp3"_s, "older run");
+        WriteBytes(Result() + u"Book7/cover.jpg"_s, "jpg");
         QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls.first(), u"replace Book7 (4)?"_s);
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(1, 1024));
-        QCOMPARE(ReadBytes(Result() + u"Book7/0009.gkf"_s), QByteArray("older run"));
+        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"cover.jpg"_s}));
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено успешно 1gkf-файлов!\r\nУдалены файлы прежней книги: 2."_s);
     }
 
     void bookFolderThatCannotBeMadeSaysWhyOnce_data()
