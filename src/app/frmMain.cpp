@@ -211,6 +211,7 @@ void frmMain::RunTheBook(const QString& bookName, bool resumeAgreed)
     switch (summary.outcome) {
     case RunSummary::Stopped:
         break;
+    case RunSummary::NameTaken:
     case RunSummary::Declined:
         // Nothing was touched: the book is as Ready as before, under another name perhaps.
         Namet_->setFocus();

@@ -162,6 +162,7 @@ int Run(const cli::CliOptions& options)
         // SIGINT, 143 for SIGTERM.
         return 128 + cli::StopSignal();
     case RunSummary::Stopped:
+    case RunSummary::NameTaken:
     case RunSummary::Declined:
         break;
     }

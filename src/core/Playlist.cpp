@@ -2,7 +2,9 @@
 #include "core/Playlist.h"
 
 #include "core/BookNaming.h"
+#include "services/names/CodePage.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/WholeFiles.h"
 #include "services/text/OpinSaving.h"
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,24 @@ QString PlaylistPath(const AppState& state, const QString& bookName)
 {
     const QString folder = Inside(state) ? JoinPath(state.ResultDir, bookName) : state.ResultDir;
     return JoinPath(folder, PlaylistName(bookName));
+}
+
+QString PlaylistOwner(const AppState& state, const QString& bookName)
+{
+    if (Inside(state))
+        return {};
+    // Another's file at that name is read as no more than a playlist can be.
+    const Result<QByteArray> bytes =
+        ReadBoundedFile(PlaylistPath(state, bookName), qint64(64) << 20, Links::Refuse);
+    if (!bytes.ok())
+        return {};
+    const QStringList lines = DecodeCp1251(bytes.value).split(u"\r\n"_s);
+    for (const QString& line : lines) {
+        if (const qsizetype separator = line.indexOf(u'\\');
+            !line.startsWith(u'#') && separator > 0)
+            return line.left(separator);
+    }
+    return {};
 }
 
 OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets)

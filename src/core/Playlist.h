@@ -17,6 +17,11 @@ QString PlaylistText(const AppState& state, const QString& bookName, const QStri
 // Inside the book folder when PlayInside is 1, else in the result folder.
 QString PlaylistPath(const AppState& state, const QString& bookName);
 
+// The book that the playlist standing at bookName's playlist path lists
+// ("Book7" of "Book7\0001.gkf"), when it lists a book beside it; empty
+// when there is none, it is inside the book, or it says no name.
+QString PlaylistOwner(const AppState& state, const QString& bookName);
+
 // Writes the playlist of targets (the files that arrived) in CP1251, ended by
 // CR LF, replacing an earlier one (and a link at its name) at once; it is on
 // the medium when the call returns.

@@ -26,6 +26,7 @@ struct RunSummary
     enum Outcome
     {
         Stopped,     // before anything was touched: space, an unreadable source, a lock
+        NameTaken,   // before anything: the book's playlist name is another book's
         Declined,    // the user did not want an existing book replaced or resumed
         AllArrived,  // every file is in the book folder
         SomeFailed,  // the completion message named the failures

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/RunPrepare.h"
 
+#include "core/BookNaming.h"
+#include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "core/SubProcess.h"
 #include "services/paths/PathForm.h"
@@ -163,6 +165,15 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     run.bookFolder = state.ResultDir + bookName;
     run.move = state.Options.DeleteSource == 1;
 
+    // Book7 and Book07 both make BOOK_007.m3u: the second would silently
+    // take the first one's playlist. (A letter-case-blind card spells one
+    // book several ways: the same folder is the same book.)
+    if (const QString owner = PlaylistOwner(state, bookName);
+        !owner.isEmpty() && owner != bookName &&
+        !IsSameFolder(state.ResultDir + owner, run.bookFolder)) {
+        Refuse(host.events, texts::PlaylistTaken(PlaylistName(bookName), owner));
+        return {std::nullopt, RunSummary::NameTaken};
+    }
     // Nothing of the book folder is touched, not even a stale temporary
     // file, before the lock is held: it may be another run's file in progress.
     LockTaken lock = BookLock::Take(run.bookFolder);

@@ -95,6 +95,12 @@ QString PlanNotWritten(const QString& bookFolder, int error)
     return WithReason(u"Не удаётся начать запись книги: "_s + Quoted(bookFolder), error);
 }
 
+QString PlaylistTaken(const QString& playlistName, const QString& owner)
+{
+    return u"Плей лист "_s + playlistName + u" уже принадлежит книге "_s + Quoted(owner) +
+           u". Выберите другое имя книги."_s;
+}
+
 QString PlanDamaged(const QString& bookName, const QString& planPath)
 {
     return u"План записи книги "_s + Quoted(bookName) + u" повреждён: "_s +

@@ -28,6 +28,8 @@ QString NoRoom(const QString& volumeRoot, std::uint64_t free, std::uint64_t need
 QString BookFolderNotMade(const QString& bookFolder, int error);
 QString PlanNotWritten(const QString& bookFolder, int error);
 
+// Two books would share one playlist name in one result folder.
+QString PlaylistTaken(const QString& playlistName, const QString& owner);
 QString PlanDamaged(const QString& bookName, const QString& planPath);
 // A resumed run keeps the digit count and extension it was planned with.
 QString ResumedAsPlanned(int digits, const QString& extension);

@@ -169,6 +169,39 @@ private slots:
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), QByteArray("earlier"));
     }
 
+    // Two books never share a playlist name in one result folder.
+    void aPlaylistOfAnotherBookStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("playlist");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("Book07's") << u"#EXTM3U\r\nBook07\\0001.gkf\r\n"_s << false << true;
+        QTest::newRow("this book's own") << u"#EXTM3U\r\nBook7\\0001.gkf\r\n"_s << false << false;
+        QTest::newRow("naming no book") << u"#EXTM3U\r\n"_s << false << false;
+        QTest::newRow("inside the book, where none is shared")
+            << u"#EXTM3U\r\nBook07\\0001.gkf\r\n"_s << true << false;
+    }
+
+    void aPlaylistOfAnotherBookStopsTheRun()
+    {
+        QFETCH(QString, playlist);
+        QFETCH(bool, inside);
+        QFETCH(bool, stops);
+        MakeBook(2);
+        state_.Options.PlayInside = inside ? 1 : 0;
+        WriteBytes(Result() + u"BOOK_007.m3u"_s, playlist.toLatin1());
+        const RunSummary summary = Run();
+        QCOMPARE(summary.outcome, stops ? RunSummary::NameTaken : RunSummary::AllArrived);
+        if (stops) {
+            QCOMPARE(recorder_.calls, QStringList{u"error"_s});
+            QCOMPARE(recorder_.messages.first().text,
+                     u"Плей лист BOOK_007.m3u уже принадлежит книге \"Book07\". Выберите другое "
+                     u"имя книги."_s);
+            QCOMPARE(Entries(Result()), QStringList{u"BOOK_007.m3u"_s});
+            QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s), playlist.toLatin1());
+        }
+    }
+
     // A replace leaves nothing of the earlier book: its numbered files this
     // book did not overwrite go, and are counted; anything else stays.
     void aReplaceLeavesNothingOfTheEarlierBook()
