@@ -4,6 +4,7 @@
 #include "app/BarPicture.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
+#include "core/RunTexts.h"
 #include "services/settings/Settings.h"
 #include "windows/Appearance.h"
 #include "windows/Controls.h"
@@ -83,7 +84,7 @@ void frmMain::BuildLayout()
 
     Prop_ = MakePanel(this, u"Prop"_s, TwipRect(75, 2100, 7500, 1125), QColor(0, 100, 255));
     Prop_->setToolTip(u"Линейка прогресса."_s);
-    Prol_ = MakeLabel(Prop_, u"Prol"_s, u"Обработка файлов:"_s, TwipRect(150, 75, 5700, 450));
+    Prol_ = MakeLabel(Prop_, u"Prol"_s, texts::IdleCaption(), TwipRect(150, 75, 5700, 450));
     Prot_ = MakeTextBox(Prop_, u"Prot"_s, u"000"_s, u"Проценты обработки."_s,
                         TwipRect(5865, 0, 1500, 450));
     Prot_->setReadOnly(true);

@@ -78,14 +78,14 @@ private:
 int ListSources(AppState& state, bool finishing)
 {
     const QString& folder = state.SourceDir;
-    const bool listed =
-        FolderExists(folder) && ListBookFiles(folder, state.SourceFiles, u"*.mp3"_s).ok();
+    const bool there = FolderExists(folder);
+    const bool listed = there && ListBookFiles(folder, state.SourceFiles, u"*.mp3"_s).ok();
     if (!listed)
         state.SourceFiles = QStringList{QString()};
     state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
     if (finishing || (listed && !state.SourceFiles.first().isEmpty()))
         return 0;
-    if (!FolderExists(folder))
+    if (!there)
         PrintError(u"Папка не найдена: "_s + ShownFileName(folder));
     else if (!listed)
         PrintError(u"Не удаётся прочитать папку: "_s + folder);

@@ -17,16 +17,15 @@ namespace tallyfold {
 
 std::optional<PlanShape> NumberedNameShape(const QString& name, int& number)
 {
-    const QString& target = name;
-    const qsizetype dot = target.indexOf(u'.');
-    if (dot <= 0 || dot > kMaxDigitCount || dot == target.size() - 1)
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot <= 0 || dot > kMaxDigitCount || dot == name.size() - 1)
         return std::nullopt;
-    const QStringView digits = QStringView(target).left(dot);
+    const QStringView digits = QStringView(name).left(dot);
     for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    const QString extension = target.mid(dot + 1);
+    const QString extension = name.mid(dot + 1);
     // One dot, and nothing an extension of Start's could not hold.
     if (extension.contains(u'.') || !FindForbiddenChar(extension).isEmpty())
         return std::nullopt;
