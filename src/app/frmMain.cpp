@@ -121,12 +121,14 @@ void frmMain::Open()
 void frmMain::OpenFolder(const QString& folder)
 {
     state_.SourceDir = folder;
-    const Result<int> discs = ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
-    if (!discs.ok()) {
-        // The picker only returns folders it could read; one gone since then
-        // holds no MP3 files either.
+    const Result<BookListing> listed =
+        ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
+    // The picker only returns folders it could read; one gone since then
+    // holds no MP3 files either.
+    if (!listed.ok())
         state_.SourceFiles = QStringList{QString(), QString()};
-    }
+    state_.SourceListing = listed.value;
+    const QString notes = texts::ListingNotes(listed.value);
     state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
     if (state_.SourceFiles.first().isEmpty() || state_.FileCount == 0) {
         // A move cut short after its last file left the folder empty: its
@@ -139,11 +141,14 @@ void frmMain::OpenFolder(const QString& folder)
             RunTheBook(book, true);
             return;
         }
-        ShowMessage(u"mp3-файлов, в папке: \r\n"_s + state_.SourceDir + u"\r\nне обнаружено"_s, 33,
-                    u"Это как понимать?"_s);
+        ShowMessage(u"mp3-файлов, в папке: \r\n"_s + state_.SourceDir + u"\r\nне обнаружено"_s +
+                        (notes.isEmpty() ? QString() : u"\r\n"_s + notes),
+                    33, u"Это как понимать?"_s);
         return;
     }
-    ShowMessage(state_.SourceDir + u"\r\n"_s + FoundText(state_.FileCount, discs.value), 97, kNot);
+    ShowMessage(state_.SourceDir + u"\r\n"_s + FoundText(state_.FileCount, listed.value.discs) +
+                    (notes.isEmpty() ? QString() : u"\r\n"_s + notes),
+                97, kNot);
     Namet_->setText(ProposedBookName(BookCounter_));
     // A digit count too small for this book is raised to the least that fits;
     // the user can still change it.

@@ -23,6 +23,7 @@
 #include "services/settings/Settings.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -79,16 +80,24 @@ int ListSources(AppState& state, bool finishing)
 {
     const QString& folder = state.SourceDir;
     const bool there = FolderExists(folder);
-    const bool listed = there && ListBookFiles(folder, state.SourceFiles, u"*.mp3"_s).ok();
+    const Result<BookListing> listing = there ? ListBookFiles(folder, state.SourceFiles, u"*.mp3"_s)
+                                              : Result<BookListing>::Failure(ENOENT);
+    const bool listed = listing.ok();
     if (!listed)
         state.SourceFiles = QStringList{QString()};
+    state.SourceListing = listing.value;
     state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
+    if (const QString notes = texts::ListingNotes(listing.value); !notes.isEmpty())
+        PrintError(notes);
+    // A book missing a disc is no book.
+    if (!listing.value.unreadable.isEmpty())
+        return kStopped;
     if (finishing || (listed && !state.SourceFiles.first().isEmpty()))
         return 0;
     if (!there)
         PrintError(u"Папка не найдена: "_s + ShownFileName(folder));
     else if (!listed)
-        PrintError(u"Не удаётся прочитать папку: "_s + folder);
+        PrintError(texts::FolderUnreadable(folder, listing.error));
     else
         PrintError(u"mp3-файлов, в папке: \n"_s + folder + u"\nне обнаружено"_s);
     return kBadInput;

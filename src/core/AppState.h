@@ -2,6 +2,7 @@
 // AppState: the process-wide state of the program, one instance.
 #pragma once
 
+#include "services/listing/SubScanDir.h"
 #include "services/settings/IniEditor.h"
 
 #include <QString>
@@ -29,6 +30,7 @@ struct AppState
 
     // Bare names as ListFiles leaves them: the names, then one empty entry.
     QStringList SourceFiles;
+    BookListing SourceListing; // what the listing of SourceFiles left out
     std::int32_t FileCount = 0;
 
     // Entry k-1 belongs to file k; rebuilt by PlanTargets for every run.

@@ -55,11 +55,16 @@ QString PlaylistOwner(const AppState& state, const QString& bookName)
     return {};
 }
 
-OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets)
+OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets,
+                       const RunFolders& folders)
 {
+    const OpResult there = Inside(state) ? folders.CheckBook() : folders.CheckResult();
+    if (!there.ok())
+        return there;
+    const QString name = PlaylistName(bookName);
     // On the card before the plan goes and the run says it is done.
-    return WriteTextFile(PlaylistPath(state, bookName), PlaylistText(state, bookName, targets),
-                         Durability::Synced);
+    return WriteTextFile(Inside(state) ? folders.InBook(name) : folders.InResult(name),
+                         PlaylistText(state, bookName, targets), Durability::Synced);
 }
 
 } // namespace tallyfold

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/RunFolders.h"
 #include "services/platform/Result.h"
 
 #include <QString>
@@ -24,7 +25,10 @@ QString PlaylistOwner(const AppState& state, const QString& bookName);
 
 // Writes the playlist of targets (the files that arrived) in CP1251, ended by
 // CR LF, replacing an earlier one (and a link at its name) at once; it is on
-// the medium when the call returns.
-OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets);
+// the medium when the call returns. It goes into the run's held folders: a
+// card pulled meanwhile fails it, rather than let it land in the bare mount
+// point.
+OpResult WritePlaylist(const AppState& state, const QString& bookName, const QStringList& targets,
+                       const RunFolders& folders);
 
 } // namespace tallyfold

@@ -6,7 +6,6 @@
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "services/paths/PathForm.h"
-#include "services/platform/Folders.h"
 #include "services/platform/WholeFiles.h"
 
 #include <QDir>
@@ -20,42 +19,23 @@ namespace tallyfold {
 
 namespace {
 
-// Each disc only when emptied, then the source folder; the folders that
-// could not go for another reason than what they still hold, with it.
-QList<texts::NotRemoved> RemoveEmptiedFolders(const AppState& state, const PreparedRun& run)
-{
-    QList<texts::NotRemoved> left;
-    const auto remove = [&left](const QString& folder) {
-        // Not empty (a cover image, a failed move) keeps its folder, as it should.
-        if (const OpResult removed = RemoveEmptyFolder(folder);
-            !removed.ok() && removed.error != ENOTEMPTY && removed.error != EEXIST &&
-            removed.error != ENOENT)
-            left.append({folder, removed.error});
-    };
-    for (const QString& disc : run.discs)
-        remove(state.SourceDir + disc);
-    remove(state.SourceDir);
-    return left;
-}
-
 // A replace leaves nothing of the earlier book: its numbered files that
 // this book did not overwrite go. What else the folder holds stays.
-int RemoveEarlierBook(const PreparedRun& run, QList<texts::NotRemoved>& left)
+int RemoveEarlierBook(const PreparedRun& run, QList<texts::FailedPath>& left)
 {
     QSet<QString> ours;
     for (const Job& job : run.jobs)
         ours.insert(job.planned.target);
     int removed = 0;
-    const QStringList names = QDir(run.bookFolder).entryList(QDir::Files | QDir::Hidden);
+    const QStringList names = QDir(run.folders.InBook()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         int number = 0;
         if (ours.contains(name) || !NumberedNameShape(name, number))
             continue;
-        const QString path = JoinPath(run.bookFolder, name);
-        if (const OpResult gone = RemoveFile(path); gone.ok())
+        if (const OpResult gone = RemoveFile(run.folders.InBook(name)); gone.ok())
             ++removed;
         else
-            left.append({path, gone.error});
+            left.append({JoinPath(run.bookFolder, name), gone.error});
     }
     return removed;
 }
@@ -80,7 +60,7 @@ texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString&
 
 } // namespace
 
-RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedRun& run,
+RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& run,
                      const QString& bookName)
 {
     const QString& extension = run.shape.extension;
@@ -96,16 +76,15 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedR
     // first, then the emptied folders, the plan file last, and only when no
     // file is left to retry.
     host.events.PlaylistStarting();
-    const OpResult playlist = WritePlaylist(state, bookName, arrived);
-    QList<texts::NotRemoved> left;
+    const OpResult playlist = WritePlaylist(state, bookName, arrived, run.folders);
+    QList<texts::FailedPath> left;
     if (run.move)
-        left = RemoveEmptiedFolders(state, run);
+        left = run.folders.RemoveEmptiedSources(run.discs);
     const int earlierRemoved = run.replacing ? RemoveEarlierBook(run, left) : 0;
     const bool planKept = summary.failed > 0 || !playlist.ok();
     if (!planKept) {
-        const QString plan = PlanFilePath(run.bookFolder);
-        if (const OpResult removed = RemoveFile(plan); !removed.ok())
-            left.append({plan, removed.error});
+        if (const OpResult removed = RemoveFile(PlanFilePath(run.folders.InBook())); !removed.ok())
+            left.append({PlanFilePath(run.bookFolder), removed.error});
     }
 
     if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty()) {

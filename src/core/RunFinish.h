@@ -12,7 +12,7 @@ namespace tallyfold {
 // source folder go, the playlist lists what arrived, the plan file goes once
 // the playlist is written and every file arrived (without it a rerun can
 // still finish them), and the completion message says how it went.
-RunSummary FinishRun(const AppState& state, const RunHost& host, const PreparedRun& run,
+RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& run,
                      const QString& bookName);
 
 // Ends a run stopped between files: what arrived is said, nothing more is

@@ -42,7 +42,7 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
 {
     // Comparing a big book's copies takes a while: the window goes on painting.
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
-    FoundPlan found = FindPlanFile(run.bookFolder, state.SourceDir);
+    FoundPlan found = FindPlanFile(run.folders.InBook(), state.SourceDir);
     run.resumed = found.kind == FoundPlan::Ours;
     switch (found.kind) {
     case FoundPlan::Damaged:
@@ -51,7 +51,7 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     case FoundPlan::Ours:
         run.plan = std::move(found.plan);
         run.shape = found.shape;
-        run.jobs = ResumedJobs(run.plan, run.bookFolder, run.move, pump);
+        run.jobs = ResumedJobs(run.plan, run.folders.InBook(), run.move, pump);
         run.unplanned = Unplanned(state, run.jobs);
         break;
     case FoundPlan::None: {
@@ -68,6 +68,7 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     }
     }
     run.discs = DiscsOf(run.plan);
+    run.folders.HoldDiscs(run.discs);
     return true;
 }
 
@@ -83,7 +84,7 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
             return std::nullopt;
         return RunSummary::Declined;
     }
-    const int entries = EarlierBookEntries(run.bookFolder);
+    const int entries = EarlierBookEntries(run.folders.InBook());
     if (entries == 0)
         return std::nullopt;
     if (run.move) {
@@ -99,19 +100,23 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
 // The book folder made when missing and, for a fresh run, the plan file
 // written into it: on the medium before the first file, so that a run cut
 // short at any point can be finished.
-bool ReadyBookFolder(RunEvents& events, const PreparedRun& run)
+bool ReadyBookFolder(RunEvents& events, const QString& bookName, PreparedRun& run)
 {
     // Without its folder no file can arrive: one message that says why,
     // rather than every file failing unexplained.
-    if (!FolderExists(WithTrailingSeparator(run.bookFolder))) {
-        if (const OpResult made = MakeFolder(run.bookFolder); !made.ok()) {
-            Refuse(events, texts::BookFolderNotMade(run.bookFolder, made.error));
+    if (!run.folders.BookHeld()) {
+        const OpResult made = MakeFolder(run.folders.InResult(bookName));
+        OpResult held = made.ok() || made.error == EEXIST ? run.folders.HoldBook() : made;
+        if (!held.ok()) {
+            // Something else at the name says why better than what it is not.
+            const int why = made.ok() ? held.error : made.error;
+            Refuse(events, texts::BookFolderNotMade(run.bookFolder, why));
             return false;
         }
     }
     if (run.resumed)
         return true;
-    if (const OpResult written = WritePlanFile(run.bookFolder, run.plan); !written.ok()) {
+    if (const OpResult written = WritePlanFile(run.folders.InBook(), run.plan); !written.ok()) {
         Refuse(events, texts::PlanNotWritten(run.bookFolder, written.error));
         return false;
     }
@@ -128,8 +133,6 @@ bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vect
     // A move within one filesystem writes no data.
     const bool renameOnly =
         state.Options.DeleteSource == 1 && OnSameFilesystem(state.SourceDir, written);
-    // A result folder read as "0" from a settings file without the key would
-    // put the book beside wherever the program was started.
     const bool rooted = IsRootedPath(state.ResultDir);
     if (rooted && renameOnly)
         return true; // nothing to measure: a filesystem that cannot say its room still renames
@@ -165,6 +168,12 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     run.bookFolder = state.ResultDir + bookName;
     run.move = state.Options.DeleteSource == 1;
 
+    // A book missing a disc is no book: said before anything.
+    if (const BookListing& listing = state.SourceListing; !listing.unreadable.isEmpty()) {
+        Refuse(host.events, texts::FolderUnreadable(listing.unreadable, listing.unreadableError));
+        return {};
+    }
+
     // Book7 and Book07 both make BOOK_007.m3u: the second would silently
     // take the first one's playlist. (A letter-case-blind card spells one
     // book several ways: the same folder is the same book.)
@@ -173,6 +182,12 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         !IsSameFolder(state.ResultDir + owner, run.bookFolder)) {
         Refuse(host.events, texts::PlaylistTaken(PlaylistName(bookName), owner));
         return {std::nullopt, RunSummary::NameTaken};
+    }
+    // A result folder read as "0" from a settings file without the key would
+    // put the book beside wherever the program was started.
+    if (!IsRootedPath(state.ResultDir)) {
+        Refuse(host.events, texts::RoomUnknown(state.ResultDir));
+        return {};
     }
     // Nothing of the book folder is touched, not even a stale temporary
     // file, before the lock is held: it may be another run's file in progress.
@@ -184,8 +199,16 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         return {};
     }
     run.lock = std::move(lock.value);
+    texts::FailedPath refused;
+    Result<RunFolders> folders =
+        RunFolders::Hold(state.ResultDir, bookName, state.SourceDir, refused);
+    if (!folders.ok()) {
+        Refuse(host.events, texts::FolderNotOpened(refused.path, refused.error));
+        return {};
+    }
+    run.folders = std::move(folders.value);
     // A killed run's temporary files would count against the room.
-    RemoveStaleTemporaries(run.bookFolder);
+    RemoveStaleTemporaries(run.folders.InBook());
 
     if (!PlanJobs(state, host, bookName, digitCount, extension, run))
         return {};
@@ -199,7 +222,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         host.events.Tell(Severity::Information,
                          texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));
     if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
-        !ReadyBookFolder(host.events, run))
+        !ReadyBookFolder(host.events, bookName, run))
         return {};
     return {std::move(run)};
 }

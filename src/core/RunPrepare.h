@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "core/PlanCheck.h"
+#include "core/RunFolders.h"
 #include "core/RunHost.h"
 #include "core/RunJobs.h"
 #include "services/platform/BookLock.h"
@@ -20,7 +21,8 @@ namespace tallyfold {
 struct PreparedRun
 {
     std::unique_ptr<BookLock> lock;
-    QString bookFolder;
+    RunFolders folders; // every step goes through them
+    QString bookFolder; // as shown
     PlanFile plan;
     std::vector<Job> jobs;
     QStringList unplanned; // listed sources an interrupted run did not plan

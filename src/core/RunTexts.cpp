@@ -73,6 +73,27 @@ QString BookFolderIsSource(const QString& bookFolder)
     return u"Папка книги совпадает с исходной папкой: "_s + Quoted(ShownFileName(bookFolder));
 }
 
+QString FolderUnreadable(const QString& folder, int error)
+{
+    return WithReason(u"Не удаётся прочитать папку: "_s + ShownFileName(folder), error);
+}
+
+QString FolderNotOpened(const QString& folder, int error)
+{
+    return WithReason(u"Не удаётся открыть папку: "_s + ShownFileName(folder), error);
+}
+
+QString ListingNotes(const BookListing& listing)
+{
+    QStringList lines;
+    if (!listing.unreadable.isEmpty())
+        lines.append(FolderUnreadable(listing.unreadable, listing.unreadableError));
+    if (!listing.links.isEmpty())
+        lines.append(u"Не входит в книгу (ссылка): "_s + ShownFileName(listing.links.first()) +
+                     AndMore(int(listing.links.size()) - 1));
+    return lines.join(kCrLf);
+}
+
 QString RoomUnknown(const QString& resultDir)
 {
     return u"Не удаётся определить свободное место на диске: "_s + Quoted(resultDir);
@@ -174,7 +195,7 @@ QString Incomplete(const Shortfall& shortfall, const QString& extension)
                                    shortfall.playlistError);
     if (shortfall.earlierRemoved > 0)
         text += kCrLf + EarlierFilesRemoved(shortfall.earlierRemoved);
-    for (const NotRemoved& left : shortfall.notRemoved)
+    for (const FailedPath& left : shortfall.notRemoved)
         text += kCrLf + WithReason(u"Не удалено: "_s + ShownFileName(left.path), left.error);
     if (shortfall.retry)
         text += kCrLf + u"Запустите запись снова, чтобы повторить."_s;

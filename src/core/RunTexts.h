@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/RunEvents.h"
+#include "services/listing/SubScanDir.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,13 @@ QString BookBeingWritten(const QString& bookName);
 QString BookNotLocked(const QString& bookName, int error, const QString& owner = {});
 QString SourceUnreadable(const QString& sourcePath);
 QString BookFolderIsSource(const QString& bookFolder);
+// A disc or source folder that could not be read; a folder of the run that
+// could not be opened.
+QString FolderUnreadable(const QString& folder, int error);
+QString FolderNotOpened(const QString& folder, int error);
+// What a listing left out, a line each (CR LF between), empty when nothing:
+// the folder it could not read, the links it did not follow.
+QString ListingNotes(const BookListing& listing);
 QString RoomUnknown(const QString& resultDir);
 // The figures the room test compared: the free bytes, and the need in whole
 // allocation units.
@@ -49,8 +57,8 @@ QString AllArrived(int files, const QString& extension);
 // A run stopped at the user's word: what arrived, and that Start goes on.
 QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun);
 
-// A folder or file of the run's that it could not remove, and why.
-struct NotRemoved
+// A folder or file of the run's that a step failed on, and why.
+struct FailedPath
 {
     QString path;
     int error = 0;
@@ -69,7 +77,7 @@ struct Shortfall
     QStringList unplanned;
     QString playlistName;
     int playlistError = 0; // 0 when it was written
-    QList<NotRemoved> notRemoved;
+    QList<FailedPath> notRemoved;
     int earlierRemoved = 0; // the earlier book's files a replace removed
     bool retry = false;     // the plan file stays for a rerun
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/RunTransfer.h"
 
-#include "services/paths/PathForm.h"
 #include "services/platform/FileCopy.h"
 #include "services/platform/FileMove.h"
 #include "services/platform/WholeFiles.h"
@@ -21,6 +20,18 @@ int FinishInPlace(const Job& job, const QString& source, const QString& target)
     return RemoveFile(source).error;
 }
 
+// Why a job cannot be done: its book folder gone from under the run (a card
+// pulled or remounted), or its source out of reach (a disc that became a
+// link); 0 when it can.
+int Unreachable(const PreparedRun& run, const Job& job, const Result<QString>& source)
+{
+    if (const OpResult there = run.folders.CheckBook(); !there.ok())
+        return there.error;
+    const bool needsSource =
+        job.state == Job::ToDo || job.state == Job::Redo || (run.move && job.sourceLeft);
+    return needsSource ? source.error : 0;
+}
+
 } // namespace
 
 bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
@@ -37,15 +48,17 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
     bool allTried = true;
     for (int k = 1; k <= int(jobs.size()); ++k) {
         Job& job = jobs[size_t(k - 1)];
-        const QString source = run.plan.sourceDir + job.planned.source;
-        const QString target = JoinPath(run.bookFolder, job.planned.target);
+        const Result<QString> reached = run.folders.Source(job.planned.source);
+        const QString& source = reached.value;
+        const QString target = run.folders.InBook(job.planned.target);
         host.events.FileStarting(k, job.planned.target);
         host.pump.PumpEvents();
         if (host.questions.StopRequested()) {
             allTried = false;
             break;
         }
-        switch (job.state) {
+        const int unreachable = job.state == Job::Lost ? 0 : Unreachable(run, job, reached);
+        switch (unreachable != 0 ? Job::Lost : job.state) {
         case Job::ToDo:
             if (run.move)
                 mover.Move(k - 1, source, target, pump);
@@ -69,6 +82,8 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
             }
             break;
         case Job::Lost:
+            if (unreachable != 0)
+                job.error = unreachable;
             break;
         }
         host.pump.PumpEvents();

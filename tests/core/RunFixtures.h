@@ -5,6 +5,7 @@
 
 #include "FileFixtures.h"
 #include "core/AppState.h"
+#include "core/RunFolders.h"
 #include "services/listing/SubScanDir.h"
 #include "services/paths/PathForm.h"
 
@@ -13,7 +14,7 @@
 
 namespace tallyfold::test {
 
-struct RunFolders
+struct RunScratch
 {
     QTemporaryDir dir;
     // In the program's form: on Windows with '\\' and a drive.
@@ -38,6 +39,18 @@ struct RunFolders
         state.ResultDir = Result();
         QVERIFY(ListFiles(state.SourceDir, state.SourceFiles, QStringLiteral("*.mp3")).ok());
         state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
+    }
+
+    // The folders of Book7's run held as PrepareRun holds them (the book
+    // folder, and the discs given, when they are there).
+    static RunFolders Held(const AppState& state, const QStringList& discs = {})
+    {
+        texts::FailedPath refused;
+        tallyfold::Result<RunFolders> folders =
+            RunFolders::Hold(state.ResultDir, QStringLiteral("Book7"), state.SourceDir, refused);
+        [&] { QVERIFY2(folders.ok(), qPrintable(refused.path)); }();
+        folders.value.HoldDiscs(discs);
+        return std::move(folders.value);
     }
 };
 

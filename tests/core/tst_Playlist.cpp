@@ -34,6 +34,17 @@ private:
         QDir(state_.ResultDir).mkdir(book);
     }
 
+    // As a run writes it: into the folders it holds.
+    OpResult Write(const QString& book, const QStringList& targets)
+    {
+        texts::FailedPath refused;
+        const Result<RunFolders> folders =
+            RunFolders::Hold(state_.ResultDir, book, state_.SourceDir, refused);
+        if (!folders.ok())
+            return {folders.error};
+        return WritePlaylist(state_, book, targets, folders.value);
+    }
+
 private slots:
     void bytes_data()
     {
@@ -65,15 +76,15 @@ private slots:
         Plan(files, book, inside);
         const QString path = ProgramPath(state_.ResultDir + relativePath);
         QCOMPARE(PlaylistPath(state_, book), path);
-        QVERIFY(WritePlaylist(state_, book, state_.TargetNames).ok());
+        QVERIFY(Write(book, state_.TargetNames).ok());
         QCOMPARE(ReadBytes(path), bytes);
     }
 
     void listsOnlyTheFilesGivenAndReplacesAnEarlierOne()
     {
         Plan(3, u"Book8"_s, 0);
-        QVERIFY(WritePlaylist(state_, u"Book8"_s, state_.TargetNames).ok());
-        QVERIFY(WritePlaylist(state_, u"Book8"_s, {u"0001.gkf"_s, u"0003.gkf"_s}).ok());
+        QVERIFY(Write(u"Book8"_s, state_.TargetNames).ok());
+        QVERIFY(Write(u"Book8"_s, {u"0001.gkf"_s, u"0003.gkf"_s}).ok());
         QCOMPARE(ReadBytes(state_.ResultDir + u"BOOK_008.m3u"_s),
                  QByteArray("#EXTM3U\r\nBook8\\0001.gkf\r\nBook8\\0003.gkf\r\n"));
     }
@@ -85,7 +96,7 @@ private slots:
         QFile::remove(state_.ResultDir + u"BOOK_007.m3u"_s);
         QVERIFY(
             QFile::link(state_.ResultDir + u"victim.txt"_s, state_.ResultDir + u"BOOK_007.m3u"_s));
-        QVERIFY(WritePlaylist(state_, u"Book7"_s, state_.TargetNames).ok());
+        QVERIFY(Write(u"Book7"_s, state_.TargetNames).ok());
         QCOMPARE(ReadBytes(state_.ResultDir + u"victim.txt"_s), QByteArray("precious"));
         QVERIFY(!QFileInfo(state_.ResultDir + u"BOOK_007.m3u"_s).isSymLink());
         QCOMPARE(ReadBytes(state_.ResultDir + u"BOOK_007.m3u"_s),
@@ -112,7 +123,7 @@ private slots:
         Plan(2, u"Book9"_s, inside);
         QDir(state_.ResultDir).mkdir(u"BOOK_009.m3u"_s);
         QDir(state_.ResultDir).rmdir(u"NoFolder"_s);
-        QCOMPARE(WritePlaylist(state_, book, state_.TargetNames).error, error);
+        QCOMPARE(Write(book, state_.TargetNames).error, error);
         QDir(state_.ResultDir).rmdir(u"BOOK_009.m3u"_s);
     }
 
@@ -122,7 +133,7 @@ private slots:
         TALLYFOLD_REQUIRE_MOUNT(full);
         Plan(2000, u"Book7"_s, 0); // 30 KB of entries
         state_.ResultDir = full.path();
-        QCOMPARE(WritePlaylist(state_, u"Book7"_s, state_.TargetNames).error, ENOSPC);
+        QCOMPARE(Write(u"Book7"_s, state_.TargetNames).error, ENOSPC);
         QCOMPARE(Entries(full.path()), QStringList());
     }
 };

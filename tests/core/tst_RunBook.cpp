@@ -88,7 +88,8 @@ private:
         QDir().mkpath(Result());
         state_.SourceDir = Source();
         state_.ResultDir = Result();
-        QVERIFY(ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value == discs);
+        QVERIFY(ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value.discs ==
+                discs);
         state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
     }
 
@@ -623,7 +624,7 @@ private slots:
         state_.ResultDir = Source();
         QDir().mkpath(Source() + u"Book7"_s);
         WriteBytes(Source() + u"Book7/0001.mp3"_s, "earlier");
-        QVERIFY(ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value == 3);
+        QVERIFY(ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value.discs == 3);
         state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
         const RunSummary summary = RunBook(state_, recorder_.host(), u"Book7"_s, u"4"_s, u"mp3"_s);
         QCOMPARE(summary.outcome, RunSummary::AllArrived);

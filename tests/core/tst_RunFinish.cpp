@@ -20,7 +20,7 @@ class RunFinishTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RunFolders> folders_;
+    std::unique_ptr<RunScratch> folders_;
     AppState state_;
     RecordingHost recorder_;
 
@@ -35,6 +35,7 @@ private:
         run.jobs = FreshJobs(run.plan);
         run.shape = {4, u"gkf"_s};
         QDir().mkpath(run.bookFolder);
+        run.folders = RunScratch::Held(state_);
         for (int k = 1; k <= files; ++k) {
             Job& job = run.jobs[size_t(k - 1)];
             job.error = failed.contains(k) ? EACCES : 0;
@@ -48,7 +49,7 @@ private:
 private slots:
     void init()
     {
-        folders_ = std::make_unique<RunFolders>();
+        folders_ = std::make_unique<RunScratch>();
         state_ = AppState();
         recorder_ = RecordingHost();
     }
@@ -83,7 +84,7 @@ private slots:
         QFETCH(bool, planLeft);
         QFETCH(int, outcome);
         QFETCH(QString, message);
-        const PreparedRun run = TransferredRun(3);
+        PreparedRun run = TransferredRun(3);
         posix::SetFaultHook(
             [&](posix::Call made) { return made == posix::Call(call) ? playlistError : 0; });
         const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s);
@@ -99,7 +100,7 @@ private slots:
 
     void aPlaylistListsOnlyWhatArrived()
     {
-        const PreparedRun run = TransferredRun(3, {2});
+        PreparedRun run = TransferredRun(3, {2});
         const RunSummary summary = FinishRun(state_, recorder_.host(), run, u"Book7"_s);
         QCOMPARE(summary.outcome, RunSummary::SomeFailed);
         QCOMPARE(summary.failed, 1);

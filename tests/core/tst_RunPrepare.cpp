@@ -15,7 +15,7 @@ class RunPrepareTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RunFolders> folders_;
+    std::unique_ptr<RunScratch> folders_;
     AppState state_;
     RecordingHost recorder_;
 
@@ -27,7 +27,7 @@ private:
 private slots:
     void init()
     {
-        folders_ = std::make_unique<RunFolders>();
+        folders_ = std::make_unique<RunScratch>();
         state_ = AppState();
         recorder_ = RecordingHost();
     }
@@ -44,6 +44,19 @@ private slots:
             QCOMPARE(job.state, Job::ToDo);
         QCOMPARE(ReadPlanFile(folders_->Book()).value.files, run.plan.files);
         QVERIFY(recorder_.calls.isEmpty()); // nothing asked, nothing said
+    }
+
+    // A book missing a disc is no book, with or without an earlier run.
+    void aDiscThatCannotBeReadStopsTheRunBeforeAnything()
+    {
+        folders_->Make(state_, 2);
+        state_.SourceListing.unreadable = u"CD2"_s;
+        state_.SourceListing.unreadableError = EACCES;
+        QVERIFY(!Prepare().run);
+        QCOMPARE(recorder_.messages.size(), 1);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Не удаётся прочитать папку: CD2 (нет доступа)."_s);
+        QVERIFY(!QFileInfo::exists(folders_->Book()));
     }
 
     // An interrupted move of five files: two arrived and their sources went,

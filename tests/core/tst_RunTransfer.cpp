@@ -18,7 +18,7 @@ class RunTransferTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RunFolders> folders_;
+    std::unique_ptr<RunScratch> folders_;
     AppState state_;
     RecordingHost recorder_;
 
@@ -31,6 +31,7 @@ private:
         run.plan = NumberedPlan(folders_->Source(), files);
         run.jobs = FreshJobs(run.plan);
         QDir().mkpath(run.bookFolder);
+        run.folders = RunScratch::Held(state_);
         StoreTargetTables(state_, PlanTargets(files, u"4"_s, u"gkf"_s));
         return run;
     }
@@ -38,7 +39,7 @@ private:
 private slots:
     void init()
     {
-        folders_ = std::make_unique<RunFolders>();
+        folders_ = std::make_unique<RunScratch>();
         state_ = AppState();
         recorder_ = RecordingHost();
     }
@@ -84,6 +85,26 @@ private slots:
         QCOMPARE(QFileInfo::exists(folders_->Source() + u"1.mp3"_s), sourceThere);
         if (targetThere)
             QCOMPARE(ReadBytes(run.bookFolder + u"0001.gkf"_s), Pattern(1, 1024));
+    }
+
+    // The book folder renamed away and another put at its name (a card
+    // remounted, a folder swapped for another): the newcomer gets nothing.
+    void aBookFolderSwappedUnderTheRunGetsNothingOfIt()
+    {
+        PreparedRun run = FreshRun(2, false);
+        const QString away = folders_->Result() + u"Book7.away/"_s;
+        QVERIFY(QDir().rename(run.bookFolder, away));
+        QVERIFY(QDir().mkpath(run.bookFolder));
+        QVERIFY(TransferFiles(state_, recorder_.host(), run));
+        QCOMPARE(Entries(run.bookFolder), QStringList());
+#ifdef Q_OS_WIN
+        // The name no longer names the folder held: each file fails.
+        QCOMPARE(run.jobs[0].error, ENODEV);
+        QCOMPARE(run.jobs[1].error, ENODEV);
+#else
+        // Reached through the folder held, wherever its name went.
+        QCOMPARE(Entries(away), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+#endif
     }
 
     void everyFileIsToldWithItsStep()

@@ -419,6 +419,35 @@ else
     echo "SKIP: this kernel has no vfat; FAT32 is tested through fusefat only"
 fi
 
+# --- a card pulled while a run writes it -----------------------------------
+# The run fails with the reason and writes nothing into the bare mount point
+# that is left behind: not a chapter, not a playlist.
+if command -v strace >/dev/null; then
+    pulled=$work/pulled
+    truncate -s 32M "$work/pulled.exfat"
+    mkfs.exfat "$work/pulled.exfat" >/dev/null
+    if mount_exfat "$work/pulled.exfat" "$pulled"; then
+        server=$!
+        make_source "$work/srcP" 6
+        # A sync after the plan file waits long enough for the card to go under it.
+        strace -f -qq -o /dev/null -e trace=fsync,fdatasync,syncfs \
+            -e inject=fsync,fdatasync,syncfs:delay_enter=1500000:when=3 \
+            "$bin/tallyfold-cli" --result "$pulled/" --name BookP "$work/srcP" \
+            >"$work/pulled.out" 2>&1 &
+        run=$!
+        sleep 0.7
+        kill -9 "$server"
+        fusermount -u -z "$pulled"
+        wait "$run"
+        check "card pulled: the run fails" test $? != 0
+        check "card pulled: it says why" grep -q "устройство отключено" "$work/pulled.out"
+        check "card pulled: nothing in the bare mount point" test -z "$(ls -A "$pulled")"
+        check "card pulled: the sources stay" same_as_sources_in "$work/srcP" "$work/srcP.orig"
+    else
+        echo "SKIP: mounting a second exFAT image was refused"
+    fi
+fi
+
 # --- the room is what this user may use, not what root may -----------------
 if command -v mkfs.ext4 >/dev/null && command -v setpriv >/dev/null; then
     ext4=$work/ext4

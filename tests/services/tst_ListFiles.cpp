@@ -5,6 +5,7 @@
 #include "services/listing/SubScanDir.h"
 #include "services/names/FileNames.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/PosixCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -44,9 +46,12 @@ private slots:
         QVERIFY(QFile::link(root + u"gone"_s, root + u"dangling.mp3"_s));
 
         QStringList files{u"old entry"_s};
-        QVERIFY(ListFiles(root, files, u"*.mp3"_s).ok());
+        QStringList links;
+        QVERIFY(ListFiles(root, files, u"*.mp3"_s, &links).ok());
         QCOMPARE(files, (QStringList{u"1.mp3"_s, u"2.mp3"_s, u"10.mp3"_s, u"a.mp3"_s, u"B.MP3"_s,
-                                     u"link.mp3"_s, QString()}));
+                                     QString()}));
+        // A link is named, never followed.
+        QCOMPARE(links, (QStringList{u"dangling.mp3"_s, u"link.mp3"_s}));
     }
 
     void tiesAreBrokenByTheRawName_data()
@@ -122,9 +127,9 @@ private slots:
             Touch(root + file);
         }
         QStringList files;
-        const Result<int> listed = ListBookFiles(root, files, u"*.mp3"_s);
+        const Result<BookListing> listed = ListBookFiles(root, files, u"*.mp3"_s);
         QVERIFY(listed.ok());
-        QCOMPARE(listed.value, discs);
+        QCOMPARE(listed.value.discs, discs);
         QCOMPARE(files, book + QStringList{QString()});
     }
 
@@ -137,7 +142,7 @@ private slots:
         QVERIFY(::mkdir(disc.constData(), 0755) == 0);
         std::ofstream(disc.toStdString() + "/01.mp3") << "x";
         QStringList files;
-        QCOMPARE(ListBookFiles(root, files, u"*.mp3"_s).value, 1);
+        QCOMPARE(ListBookFiles(root, files, u"*.mp3"_s).value.discs, 1);
         QCOMPARE(FileNameToBytes(files.first()), QByteArray("\xc4\xe8\xf1\xea 1/01.mp3"));
         QCOMPARE(ShownFileName(files.first()), u"Диск 1/01.mp3"_s);
         RemoveTree(root);
@@ -170,6 +175,78 @@ private slots:
         QCOMPARE(FileNameToBytes(root + files.at(1)), QFile::encodeName(root) + cp1251);
         QCOMPARE(files.at(2), u"Эпилог.mp3"_s);
         RemoveTree(root);
+    }
+
+    // A link among a book's entries would carry what it leads to (the
+    // source's parent, another disc) into the book: named, never followed.
+    void linksAreNamedNotFollowed_data()
+    {
+        QTest::addColumn<QStringList>("layout"); // files to make; "NAME -> TARGET" a link
+        QTest::addColumn<QStringList>("book");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("a file that is a link")
+            << QStringList{u"01.mp3"_s, u"02.mp3 -> ../outside.mp3"_s} << QStringList{u"01.mp3"_s}
+            << QStringList{u"02.mp3"_s};
+        QTest::newRow("a disc that leads to the source's parent")
+            << QStringList{u"CD1/01.mp3"_s, u"CD2 -> .."_s} << QStringList{u"CD1/01.mp3"_s}
+            << QStringList{u"CD2"_s};
+        QTest::newRow("a disc that leads to another disc")
+            << QStringList{u"CD1/01.mp3"_s, u"CD3 -> CD1"_s} << QStringList{u"CD1/01.mp3"_s}
+            << QStringList{u"CD3"_s};
+        QTest::newRow("a file of a disc that is a link")
+            << QStringList{u"CD1/01.mp3"_s, u"CD1/02.mp3 -> 01.mp3"_s}
+            << QStringList{u"CD1/01.mp3"_s} << QStringList{u"CD1/02.mp3"_s};
+        QTest::newRow("own files: a linked folder is ignored with the others")
+            << QStringList{u"01.mp3"_s, u"CD1 -> .."_s} << QStringList{u"01.mp3"_s}
+            << QStringList();
+    }
+
+    void linksAreNamedNotFollowed()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, book);
+        QFETCH(QStringList, links);
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path()) + u"src/"_s;
+        QDir().mkpath(root);
+        Touch(dir.filePath(u"outside.mp3"_s));
+        for (const QString& entry : layout) {
+            const QStringList link = entry.split(u" -> "_s);
+            QDir().mkpath(QFileInfo(root + link.first()).absolutePath());
+            if (link.size() == 1)
+                Touch(root + entry);
+            else
+                QVERIFY(::symlink(QFile::encodeName(link.last()).constData(),
+                                  QFile::encodeName(root + link.first()).constData()) == 0);
+        }
+        QStringList files;
+        const Result<BookListing> listed = ListBookFiles(root, files, u"*.mp3"_s);
+        QVERIFY(listed.ok());
+        QCOMPARE(files, book + QStringList{QString()});
+        QCOMPARE(listed.value.links, links);
+    }
+
+    void aDiscThatCannotBeReadIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        for (const QString& file : {u"CD1/01.mp3"_s, u"CD2/01.mp3"_s, u"CD3/01.mp3"_s}) {
+            QDir().mkpath(QFileInfo(root + file).absolutePath());
+            Touch(root + file);
+        }
+        // As root no mode keeps a folder from being read: the third open
+        // (the book's folder, CD1, CD2) is refused.
+        int opens = 0;
+        posix::SetFaultHook([&](posix::Call call) {
+            return call == posix::Call::OpenDir && ++opens == 3 ? EACCES : 0;
+        });
+        QStringList files;
+        const Result<BookListing> listed = ListBookFiles(root, files, u"*.mp3"_s);
+        posix::SetFaultHook({});
+        QVERIFY(listed.ok());
+        QCOMPARE(listed.value.unreadable, u"CD2"_s);
+        QCOMPARE(listed.value.unreadableError, EACCES);
+        QCOMPARE(files, (QStringList{u"CD1/01.mp3"_s, u"CD3/01.mp3"_s, QString()}));
     }
 
     void unreadableFolderFailsAndKeepsTheList()

@@ -18,10 +18,32 @@ struct CloseDirStream
 };
 using DirStream = std::unique_ptr<DIR, CloseDirStream>;
 
-// The entries of folder of one kind (links followed), dot names left out.
-Result<QStringList> ListOfKind(const QString& folder, mode_t kind)
+// The entry's kind: it comes with the name on most filesystems; only one
+// that does not say needs a look of its own.
+unsigned char KindOf(int dirFd, const dirent& entry)
 {
-    using Listing = Result<QStringList>;
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type;
+    posix::FileStatus info{};
+    if (posix::LstatAt(dirFd, entry.d_name, &info) != 0)
+        return DT_UNKNOWN;
+    switch (info.st_mode & S_IFMT) {
+    case S_IFREG:
+        return DT_REG;
+    case S_IFDIR:
+        return DT_DIR;
+    case S_IFLNK:
+        return DT_LNK;
+    default:
+        return DT_UNKNOWN;
+    }
+}
+
+} // namespace
+
+Result<FolderEntries> ListFolderEntries(const QString& folder)
+{
+    using Listing = Result<FolderEntries>;
     posix::Descriptor fd(posix::OpenDir(posix::Native(folder).constData()));
     if (!fd.valid())
         return Listing::Failure(LastErrno());
@@ -31,41 +53,38 @@ Result<QStringList> ListOfKind(const QString& folder, mode_t kind)
     const int dirFd = fd.get();
     (void)fd.release(); // the stream closes it
 
-    const unsigned char entryType = kind == S_IFDIR ? DT_DIR : DT_REG;
     // readdir hands each name's bytes as they are on disk; QDir would decode
     // them and lose a name that is not UTF-8.
-    QStringList names;
+    FolderEntries entries;
     errno = 0;
     while (const dirent* entry = posix::ReadDir(dir.get())) {
-        if (entry->d_name[0] == '.')
+        if (entry->d_name[0] == '.') {
+            errno = 0;
             continue;
-        // The entry's type comes with it on most filesystems; only a link
-        // (or a filesystem that does not say) needs a stat to see its target.
-        bool wanted = entry->d_type == entryType;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            posix::FileStatus info{};
-            wanted =
-                posix::FstatAt(dirFd, entry->d_name, &info) == 0 && (info.st_mode & S_IFMT) == kind;
         }
-        if (wanted)
-            names.append(FileNameFromBytes(QByteArray(entry->d_name)));
+        const QString name = FileNameFromBytes(QByteArray(entry->d_name));
+        switch (KindOf(dirFd, *entry)) {
+        case DT_REG:
+            entries.files.append(name);
+            break;
+        case DT_DIR:
+            entries.folders.append(name);
+            break;
+        case DT_LNK: {
+            posix::FileStatus target{};
+            const bool toFolder =
+                posix::FstatAt(dirFd, entry->d_name, &target) == 0 && S_ISDIR(target.st_mode);
+            (toFolder ? entries.folderLinks : entries.links).append(name);
+            break;
+        }
+        default:
+            break;
+        }
         errno = 0;
     }
     if (errno != 0)
         return Listing::Failure(errno);
-    return names;
-}
-
-} // namespace
-
-Result<QStringList> ListRegularFiles(const QString& folder)
-{
-    return ListOfKind(folder, S_IFREG);
-}
-
-Result<QStringList> ListSubfolders(const QString& folder)
-{
-    return ListOfKind(folder, S_IFDIR);
+    return entries;
 }
 
 } // namespace tallyfold

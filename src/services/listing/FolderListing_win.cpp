@@ -13,12 +13,21 @@ namespace tallyfold {
 
 namespace {
 
-// The entries of folder that are folders (wantFolders) or files, hidden and
-// system ones and our temporary files left out.
-Result<QStringList> ListOfKind(const QString& folder, bool wantFolders)
+// Symbolic links and junctions; other reparse points (a cloud file, a
+// deduplicated one) are the files they stand for.
+bool IsLink(const WIN32_FIND_DATAW& entry)
 {
-    using Listing = Result<QStringList>;
-    QStringList names;
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+            entry.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+} // namespace
+
+Result<FolderEntries> ListFolderEntries(const QString& folder)
+{
+    using Listing = Result<FolderEntries>;
+    FolderEntries entries;
     WIN32_FIND_DATAW entry{};
     const HANDLE find =
         ::FindFirstFileExW(WidePath(JoinPath(folder, u"*"_s)).c_str(), FindExInfoBasic, &entry,
@@ -27,34 +36,25 @@ Result<QStringList> ListOfKind(const QString& folder, bool wantFolders)
         // A drive root without a single entry says "no file", not a failure.
         if (::GetLastError() != ERROR_FILE_NOT_FOUND)
             return Listing::Failure(LastWin32Errno());
-        return names;
+        return entries;
     }
     do {
         const QString name = QString::fromWCharArray(entry.cFileName);
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const bool hidden =
             (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-        if (isFolder == wantFolders && !hidden && !IsTemporaryName(name) && name != u"."_s &&
-            name != u".."_s)
-            names.append(name);
+        if (hidden || IsTemporaryName(name) || name == u"."_s || name == u".."_s)
+            continue;
+        if (IsLink(entry))
+            (isFolder ? entries.folderLinks : entries.links).append(name);
+        else
+            (isFolder ? entries.folders : entries.files).append(name);
     } while (::FindNextFileW(find, &entry));
     const DWORD ended = ::GetLastError();
     ::FindClose(find);
     if (ended != ERROR_NO_MORE_FILES)
         return Listing::Failure(Win32Errno(ended));
-    return names;
-}
-
-} // namespace
-
-Result<QStringList> ListRegularFiles(const QString& folder)
-{
-    return ListOfKind(folder, false);
-}
-
-Result<QStringList> ListSubfolders(const QString& folder)
-{
-    return ListOfKind(folder, true);
+    return entries;
 }
 
 } // namespace tallyfold

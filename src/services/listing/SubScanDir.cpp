@@ -12,65 +12,121 @@ using namespace Qt::StringLiterals;
 
 namespace tallyfold {
 
-OpResult ListFiles(const QString& folder, QStringList& files, const QString& pattern)
+namespace {
+
+// The names that match pattern, in natural order.
+class Matcher
 {
-    const Result<QStringList> listing = ListRegularFiles(folder);
+public:
+    explicit Matcher(const QString& pattern)
+        : matcher_(QRegularExpression::wildcardToRegularExpression(pattern),
+                   QRegularExpression::CaseInsensitiveOption),
+          ending_(pattern.mid(1))
+    {
+        // "*.mp3": a plain ending, compared without the matcher for each of
+        // thousands of names.
+        byEnding_ =
+            pattern.startsWith(u'*') && std::all_of(ending_.begin(), ending_.end(), [](QChar c) {
+                return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.');
+            });
+    }
+
+    QStringList Matching(const QStringList& names) const
+    {
+        QStringList matching;
+        matching.reserve(names.size());
+        for (const QString& name : names) {
+            // Kept bytes are lone surrogates, which the matcher rejects as invalid.
+            const QString shown = ShownFileName(name);
+            if (byEnding_ ? shown.endsWith(ending_, Qt::CaseInsensitive)
+                          : matcher_.match(shown).hasMatch())
+                matching.append(name);
+        }
+        SortNaturally(matching);
+        return matching;
+    }
+
+private:
+    QRegularExpression matcher_;
+    QString ending_;
+    bool byEnding_ = false;
+};
+
+QStringList Prefixed(const QString& disc, const QStringList& names)
+{
+    QStringList entries;
+    entries.reserve(names.size());
+    for (const QString& name : names)
+        entries.append(disc + kPathSeparator + name);
+    return entries;
+}
+
+// files as ListFiles leaves it: the names, then one empty entry (two when none).
+void Terminate(QStringList& files)
+{
+    const bool none = files.isEmpty();
+    files.append(QString());
+    if (none)
+        files.append(QString());
+}
+
+} // namespace
+
+OpResult ListFiles(const QString& folder, QStringList& files, const QString& pattern,
+                   QStringList* links)
+{
+    const Result<FolderEntries> listing = ListFolderEntries(folder);
     if (!listing.ok())
         return {listing.error};
-
-    const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(pattern),
-                                     QRegularExpression::CaseInsensitiveOption);
-    // "*.mp3": a plain ending, compared without the matcher for each of
-    // thousands of names.
-    const QString ending = pattern.mid(1);
-    const bool byEnding =
-        pattern.startsWith(u'*') && std::all_of(ending.begin(), ending.end(), [](QChar c) {
-            return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.');
-        });
-    QStringList names;
-    names.reserve(listing.value.size());
-    for (const QString& name : listing.value) {
-        // Kept bytes are lone surrogates, which the matcher rejects as invalid.
-        const QString shown = ShownFileName(name);
-        if (byEnding ? shown.endsWith(ending, Qt::CaseInsensitive)
-                     : matcher.match(shown).hasMatch())
-            names.append(name);
-    }
-    SortNaturally(names);
-    files = names;
-    files.append(QString());
-    if (names.isEmpty())
-        files.append(QString());
+    const Matcher matcher(pattern);
+    files = matcher.Matching(listing.value.files);
+    Terminate(files);
+    if (links)
+        *links = matcher.Matching(listing.value.links);
     return {};
 }
 
-Result<int> ListBookFiles(const QString& folder, QStringList& files, const QString& pattern)
+Result<BookListing> ListBookFiles(const QString& folder, QStringList& files, const QString& pattern)
 {
-    if (const OpResult own = ListFiles(folder, files, pattern); !own.ok())
-        return Result<int>::Failure(own.error);
-    if (!files.first().isEmpty())
-        return 0;
-
-    Result<QStringList> discs = ListSubfolders(folder);
-    if (!discs.ok())
-        return 0; // the folder's own listing stands: no MP3 file
-    SortNaturally(discs.value);
-    QStringList book;
-    int discCount = 0;
-    for (const QString& disc : discs.value) {
-        QStringList tracks;
-        if (!ListFiles(JoinPath(folder, disc), tracks, pattern).ok() || tracks.first().isEmpty())
-            continue;
-        ++discCount;
-        tracks.removeLast();
-        for (const QString& track : tracks)
-            book.append(disc + kPathSeparator + track);
+    const Result<FolderEntries> top = ListFolderEntries(folder);
+    if (!top.ok())
+        return Result<BookListing>::Failure(top.error);
+    const Matcher matcher(pattern);
+    BookListing listing;
+    listing.links = matcher.Matching(top.value.links);
+    QStringList own = matcher.Matching(top.value.files);
+    if (!own.isEmpty()) {
+        files = own;
+        Terminate(files);
+        return listing;
     }
-    if (discCount == 0)
-        return 0;
+
+    // A disc that is a link would carry whatever it leads to into the book.
+    QStringList folderLinks = top.value.folderLinks;
+    SortNaturally(folderLinks);
+    listing.links += folderLinks;
+    QStringList discs = top.value.folders;
+    SortNaturally(discs);
+    QStringList book;
+    for (const QString& disc : discs) {
+        const Result<FolderEntries> entries = ListFolderEntries(JoinPath(folder, disc));
+        if (!entries.ok()) {
+            if (listing.unreadable.isEmpty()) {
+                listing.unreadable = disc;
+                listing.unreadableError = entries.error;
+            }
+            continue;
+        }
+        listing.links += Prefixed(disc, matcher.Matching(entries.value.links));
+        const QStringList tracks = matcher.Matching(entries.value.files);
+        if (tracks.isEmpty())
+            continue;
+        ++listing.discs;
+        book += Prefixed(disc, tracks);
+    }
     files = book;
-    files.append(QString());
-    return discCount;
+    Terminate(files);
+    return listing;
 }
 
 } // namespace tallyfold

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/paths/PathForm.h"
+#include "services/platform/HeldFolder.h"
+#include "services/platform/LastErrno.h"
+#include "services/platform/PosixCalls.h"
+#include "services/platform/PosixFile_posix.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tallyfold {
+
+namespace {
+
+bool SameInode(const posix::FileStatus& a, const posix::FileStatus& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+struct HeldFolder::Hold
+{
+    posix::Descriptor fd;
+    QString throughFd; // "/proc/self/fd/N", empty when /proc cannot reach it
+    posix::FileStatus opened{};
+};
+
+HeldFolder::HeldFolder() = default;
+HeldFolder::~HeldFolder() = default;
+HeldFolder::HeldFolder(HeldFolder&&) noexcept = default;
+HeldFolder& HeldFolder::operator=(HeldFolder&&) noexcept = default;
+
+Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
+{
+    // O_PATH: a folder the user may write but not list is still held.
+    const int flags = O_PATH | (last == LastName::NoLink ? O_NOFOLLOW : 0);
+    auto hold = std::make_unique<Hold>();
+    hold->fd = posix::Descriptor(posix::Openat(AT_FDCWD, posix::Native(folder).constData(), flags));
+    if (!hold->fd.valid())
+        return Result<HeldFolder>::Failure(LastErrno());
+    if (posix::Fstat(hold->fd.get(), &hold->opened) != 0)
+        return Result<HeldFolder>::Failure(LastErrno());
+    if (S_ISLNK(hold->opened.st_mode))
+        return Result<HeldFolder>::Failure(ELOOP);
+    if (!S_ISDIR(hold->opened.st_mode))
+        return Result<HeldFolder>::Failure(ENOTDIR);
+    const QString throughFd = u"/proc/self/fd/"_s + QString::number(hold->fd.get());
+    if (posix::FileStatus reached{};
+        posix::Stat(posix::Native(throughFd).constData(), &reached) == 0 &&
+        SameInode(reached, hold->opened))
+        hold->throughFd = throughFd;
+    HeldFolder held;
+    held.hold_ = std::move(hold);
+    held.shown_ = folder;
+    held.reached_ = held.hold_->throughFd.isEmpty() ? folder : held.hold_->throughFd;
+    return held;
+}
+
+OpResult HeldFolder::Check() const
+{
+    if (!hold_)
+        return {ENOENT};
+    posix::FileStatus now{};
+    // A FUSE server gone says ENOTCONN here; a card the kernel lost fails
+    // the next write with EIO.
+    if (posix::Fstat(hold_->fd.get(), &now) != 0)
+        return {LastErrno()};
+    if (!hold_->throughFd.isEmpty())
+        return {};
+    posix::FileStatus named{};
+    if (posix::Stat(posix::Native(shown_).constData(), &named) != 0 ||
+        !SameInode(named, hold_->opened))
+        return {ENODEV};
+    return {};
+}
+
+} // namespace tallyfold
