@@ -186,6 +186,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     run.lock = std::move(lock.value);
     // A killed run's temporary files would count against the room.
     RemoveStaleTemporaries(run.bookFolder);
+    RemoveStaleTemporariesOf(PlaylistPath(state, bookName));
 
     if (!PlanJobs(state, host, bookName, digitCount, extension, run))
         return {};
