@@ -37,6 +37,13 @@ QString PlaylistPath(const AppState& state, const QString& bookName)
     return JoinPath(folder, PlaylistName(bookName));
 }
 
+QString ReachedPlaylistPath(const AppState& state, const QString& bookName,
+                            const RunFolders& folders)
+{
+    const QString name = PlaylistName(bookName);
+    return Inside(state) ? folders.InBook(name) : folders.InResult(name);
+}
+
 QString PlaylistOwner(const AppState& state, const QString& bookName)
 {
     if (Inside(state))
@@ -61,9 +68,8 @@ OpResult WritePlaylist(const AppState& state, const QString& bookName, const QSt
     const OpResult there = Inside(state) ? folders.CheckBook() : folders.CheckResult();
     if (!there.ok())
         return there;
-    const QString name = PlaylistName(bookName);
     // On the card before the plan goes and the run says it is done.
-    return WriteTextFile(Inside(state) ? folders.InBook(name) : folders.InResult(name),
+    return WriteTextFile(ReachedPlaylistPath(state, bookName, folders),
                          PlaylistText(state, bookName, targets), Durability::Synced);
 }
 

@@ -18,6 +18,10 @@ QString PlaylistText(const AppState& state, const QString& bookName, const QStri
 // Inside the book folder when PlayInside is 1, else in the result folder.
 QString PlaylistPath(const AppState& state, const QString& bookName);
 
+// PlaylistPath as the run's held folders reach it: for system calls only.
+QString ReachedPlaylistPath(const AppState& state, const QString& bookName,
+                            const RunFolders& folders);
+
 // The book that the playlist standing at bookName's playlist path lists
 // ("Book7" of "Book7\0001.gkf"), when it lists a book beside it; empty
 // when there is none, it is inside the book, or it says no name.

@@ -209,6 +209,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     run.folders = std::move(folders.value);
     // A killed run's temporary files would count against the room.
     RemoveStaleTemporaries(run.folders.InBook());
+    RemoveStaleTemporariesOf(ReachedPlaylistPath(state, bookName, run.folders));
 
     if (!PlanJobs(state, host, bookName, digitCount, extension, run))
         return {};

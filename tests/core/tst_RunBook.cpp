@@ -6,17 +6,21 @@
 #include "ScratchMount.h"
 #include "TestMain.h"
 #include "core/PlanFile.h"
+#include "core/Playlist.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
 #include "services/platform/BookLock.h"
 #include "services/platform/PosixCalls.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +95,38 @@ private:
         QVERIFY(ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value.discs ==
                 discs);
         state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+    }
+
+    // Writes book's playlist over an earlier one in a process of its own,
+    // stopped by signal at the rename that would publish it: SIGKILL leaves
+    // what a killed run leaves, SIGSTOP a write still in progress. The
+    // temporary file it left.
+    QString PlaylistWriteCutShort(const QString& book, int signal, pid_t* writer = nullptr)
+    {
+        const QStringList before = Entries(Result());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            posix::SetFaultHook([signal](posix::Call call) {
+                if (call == posix::Call::Rename)
+                    ::raise(signal);
+                return 0;
+            });
+            texts::FailedPath refused;
+            const tallyfold::Result<RunFolders> folders =
+                RunFolders::Hold(state_.ResultDir, book, state_.SourceDir, refused);
+            if (folders.ok())
+                (void)WritePlaylist(state_, book, {u"0001.gkf"_s}, folders.value);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, WUNTRACED) != child)
+            return {};
+        if (writer != nullptr)
+            *writer = child;
+        QStringList made = Entries(Result());
+        for (const QString& name : before)
+            made.removeOne(name);
+        return made.size() == 1 ? made.first() : QString();
     }
 
 private slots:
@@ -301,6 +337,29 @@ private slots:
                  u"Не удаётся заблокировать книгу \"Book7\" ("_s + reason + u")."_s);
         QCOMPARE(Entries(Result()), QStringList());
         QCOMPARE(Entries(QFile::decodeName(lockFolder)), QStringList());
+    }
+
+    void aKilledPlaylistWriteIsCleanedByTheBooksNextRunOnly()
+    {
+        MakeBook(1);
+        WriteBytes(Result() + u"BOOK_007.m3u"_s, "#EXTM3U\r\nBook7\\0001.gkf");
+        WriteBytes(Result() + u"BOOK_008.m3u"_s, "#EXTM3U\r\nBook8\\0001.gkf");
+        const QString killed = PlaylistWriteCutShort(u"Book7"_s, SIGKILL);
+        const QString anotherBooks = PlaylistWriteCutShort(u"Book8"_s, SIGKILL);
+        // Book07 makes BOOK_007.m3u too; its run is writing it now.
+        pid_t writing = 0;
+        const QString inProgress = PlaylistWriteCutShort(u"Book07"_s, SIGSTOP, &writing);
+        const auto endWriter = qScopeGuard([&] {
+            if (writing > 0 && ::kill(writing, SIGKILL) == 0)
+                ::waitpid(writing, nullptr, 0);
+        });
+        QVERIFY(!killed.isEmpty() && !anotherBooks.isEmpty() && !inProgress.isEmpty());
+
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QStringList kept{anotherBooks, inProgress, u"BOOK_007.m3u"_s, u"BOOK_008.m3u"_s,
+                         u"Book7"_s};
+        kept.sort();
+        QCOMPARE(Entries(Result()), kept);
     }
 
     void theLockGoesWithTheRun()

@@ -143,7 +143,7 @@ void FileCopier::Copy(int index, const QString& source, const QString& target,
         return finished_(index, opened);
 
     const QByteArray name = posix::Native(target);
-    auto out = std::make_unique<posix::PendingFile>(posix::FolderOf(name));
+    auto out = std::make_unique<posix::PendingFile>(name);
     if (const OpResult filled = posix::FillPending(*out, in.get(), info, false, chunkDone);
         !filled.ok())
         return finished_(index, filled);

@@ -59,7 +59,7 @@ OpResult CopyOne(const QString& source, const QString& target, const ChunkDone& 
     win32::Source in;
     if (const OpResult opened = win32::OpenSource(source, false, in); !opened.ok())
         return opened;
-    win32::PendingFile out(win32::FolderOf(target));
+    win32::PendingFile out(target);
     if (const OpResult copied = win32::CopyInto(out, in, chunkDone); !copied.ok())
         return copied;
     return out.Publish(target, true);

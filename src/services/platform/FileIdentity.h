@@ -36,6 +36,11 @@ QString ResolvedPath(const QString& existing);
 // through a link or /proc/self/root, give one path; the letter case stays.
 QString RealPath(const QString& path);
 
+// Whether path names a regular file of this user's itself, not a link, a
+// folder or anything else (on Windows, where FAT keeps no owners and a
+// file takes its folder's rights, no link, folder or device).
+bool IsOwnPlainFile(const QString& path);
+
 // The size in bytes of a regular file (links followed); fails for a missing
 // file or a dangling link (ENOENT), a folder (EISDIR) or another kind of file
 // (EINVAL).

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <unistd.h>
 
 namespace tallyfold {
 
@@ -34,6 +35,13 @@ QString ResolvedPath(const QString& existing)
     if (posix::RealPath(Native(existing).constData(), resolved) == nullptr)
         return {};
     return FileNameFromBytes(QByteArray(resolved));
+}
+
+bool IsOwnPlainFile(const QString& path)
+{
+    FileStatus info{};
+    return posix::Lstat(Native(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
 }
 
 Result<std::int64_t> FileLength(const QString& path)

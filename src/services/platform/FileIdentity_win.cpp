@@ -85,6 +85,14 @@ std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList
     return stamps;
 }
 
+bool IsOwnPlainFile(const QString& path)
+{
+    const DWORD attributes = win32::Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes &
+            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 Result<std::int64_t> FileLength(const QString& path)
 {
     Identity identity;

@@ -82,7 +82,7 @@ void FileMover::Move(int index, const QString& source, const QString& target,
     Descriptor in;
     if (const OpResult opened = posix::OpenRegular(from, in, moved.before); !opened.ok())
         return finished_(index, opened);
-    auto copy = std::make_unique<PendingFile>(posix::FolderOf(to));
+    auto copy = std::make_unique<PendingFile>(to);
     if (const OpResult filled = posix::FillPending(*copy, in.get(), moved.before, true, chunkDone);
         !filled.ok())
         return finished_(index, filled);

@@ -41,7 +41,7 @@ OpResult MoveByCopy(const QString& source, const QString& target, bool sourceIsL
     Source in;
     if (const OpResult opened = win32::OpenSource(source, !sourceIsLink, in); !opened.ok())
         return opened;
-    win32::PendingFile out(win32::FolderOf(target));
+    win32::PendingFile out(target);
     if (const OpResult copied = win32::CopyInto(out, in, chunkDone); !copied.ok())
         return copied;
     if (const OpResult published = out.Publish(target, false); !published.ok())

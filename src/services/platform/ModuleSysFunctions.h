@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SetOwnPriority and RaiseOpenFileLimit: what the program's own process may do.
+// SetOwnPriority and RaiseOpenFileLimit: what the program's own process may
+// do; ProcessRunning: whether another one still runs.
 #pragma once
+
+#include <QtGlobal>
 
 namespace tallyfold {
 
@@ -21,5 +24,9 @@ void RaiseOpenFileLimit();
 // How many files the process may still open, less a margin for everything
 // else it opens meanwhile; at least 1.
 int OpenFilesToSpare();
+
+// Whether a process of that id runs now, the user's or another's. An id
+// that has since been given to another process counts as running.
+bool ProcessRunning(qint64 pid);
 
 } // namespace tallyfold

@@ -2,6 +2,9 @@
 #include "services/platform/ModuleSysFunctions.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <signal.h>
 #include <sys/resource.h>
 
 namespace tallyfold {
@@ -34,6 +37,14 @@ int OpenFilesToSpare()
         return 1 << 20;
     return limit.rlim_cur > kMargin + 1 ? int(std::min<rlim_t>(limit.rlim_cur - kMargin, 1 << 20))
                                         : 1;
+}
+
+bool ProcessRunning(qint64 pid)
+{
+    // 0 and negative ids name process groups, never one process.
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace tallyfold

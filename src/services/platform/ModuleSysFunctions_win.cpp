@@ -20,4 +20,16 @@ int OpenFilesToSpare()
     return 1 << 20;
 }
 
+bool ProcessRunning(qint64 pid)
+{
+    if (pid <= 0 || pid > qint64(MAXDWORD))
+        return false;
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (process == nullptr)
+        return ::GetLastError() == ERROR_ACCESS_DENIED; // another user's
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
+}
+
 } // namespace tallyfold

@@ -102,7 +102,9 @@ OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info, i
     return {};
 }
 
-PendingFile::PendingFile(QByteArray folder) : folder_(std::move(folder))
+PendingFile::PendingFile(const QByteArray& target)
+    : folder_(FolderOf(target)),
+      targetName_(FileNameFromBytes(target.mid(target.lastIndexOf('/') + 1)))
 {
     fd_ = Descriptor(OpenUnnamed(folder_.constData(), 0666));
     if (!fd_.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
@@ -186,9 +188,8 @@ bool PendingFile::LinkUnderTemporaryName()
 
 QByteArray PendingFile::NextTemporaryName() const
 {
-    static const QByteArray process = QByteArray::number(::getpid()) + '-';
     static unsigned serial = 0;
-    return folder_ + '/' + kTemporaryPrefix + process + QByteArray::number(++serial);
+    return folder_ + '/' + Native(TemporaryNameFor(targetName_, ::getpid(), ++serial));
 }
 
 OpResult Finalize(PendingFile& out, const QByteArray& name, Durability durability)

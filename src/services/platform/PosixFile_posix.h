@@ -67,11 +67,12 @@ OpResult OpenRegular(const QByteArray& path, Descriptor& fd, FileStatus& info, i
 
 // A file being written in the target's folder: unnamed (O_TMPFILE) where the
 // filesystem allows it, so that a killed run leaves nothing behind; else
-// under a temporary name of ours. Either way it gets the default mode.
+// under a temporary name of ours that says which target it is for. Either
+// way it gets the default mode.
 class PendingFile
 {
 public:
-    explicit PendingFile(QByteArray folder); // as the system takes it (Native)
+    explicit PendingFile(const QByteArray& target); // as the system takes it (Native)
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile(); // removes the temporary name when it never was published
@@ -99,6 +100,7 @@ private:
     QByteArray NextTemporaryName() const;
 
     QByteArray folder_;
+    QString targetName_;
     QByteArray tempPath_;
     Descriptor fd_;
     int error_ = 0;

@@ -19,7 +19,7 @@ OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Dura
                             Rights rights)
 {
     const QByteArray name = Native(target);
-    posix::PendingFile out(posix::FolderOf(name));
+    posix::PendingFile out(name);
     if (const OpResult opened = out.opened(); !opened.ok())
         return opened;
     if (posix::FileStatus replaced{};

@@ -17,7 +17,7 @@ using win32::kBufferSize;
 // Publish flushes every file; a folder's entries cannot be flushed on their own.
 OpResult WriteFileReplacing(const QString& target, const QByteArray& bytes, Durability, Rights)
 {
-    win32::PendingFile out(win32::FolderOf(target));
+    win32::PendingFile out(target);
     if (const OpResult opened = out.opened(); !opened.ok())
         return opened;
     for (qsizetype done = 0; done < bytes.size();) {

@@ -73,10 +73,10 @@ OpResult OpenSource(const QString& path, bool forMove, Source& source)
     return Outcome(Identify(source.handle.get(), source.before));
 }
 
-PendingFile::PendingFile(const QString& folder)
+PendingFile::PendingFile(const QString& target)
 {
     for (int attempt = 0; attempt < 100 && !handle_.valid(); ++attempt) {
-        path_ = NextTemporaryName(folder);
+        path_ = NextTemporaryName(target);
         handle_ = Handle(::CreateFileW(WidePath(path_).c_str(), GENERIC_WRITE, 0, nullptr,
                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!handle_.valid() && ::GetLastError() != ERROR_FILE_EXISTS) {
@@ -129,12 +129,12 @@ OpResult PendingFile::Publish(const QString& target, bool replace)
     return {};
 }
 
-QString PendingFile::NextTemporaryName(const QString& folder)
+QString PendingFile::NextTemporaryName(const QString& target)
 {
     static unsigned serial = 0;
-    return JoinPath(folder, QLatin1StringView(kTemporaryPrefix) +
-                                QString::number(QCoreApplication::applicationPid()) + u'-' +
-                                QString::number(++serial));
+    return JoinPath(FolderOf(target),
+                    TemporaryNameFor(QFileInfo(target).fileName(),
+                                     QCoreApplication::applicationPid(), ++serial));
 }
 
 } // namespace tallyfold::win32

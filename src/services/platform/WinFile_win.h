@@ -101,12 +101,12 @@ struct Source
 OpResult OpenSource(const QString& path, bool forMove, Source& source);
 
 // A file being written in the target's folder under a temporary name of
-// ours, which takes the final name only when it is complete and flushed;
-// removed when it never gets there.
+// ours that says which target it is for, which takes the final name only when it is complete and
+// flushed; removed when it never gets there.
 class PendingFile
 {
 public:
-    explicit PendingFile(const QString& folder);
+    explicit PendingFile(const QString& target);
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile();
@@ -124,7 +124,7 @@ public:
     OpResult Publish(const QString& target, bool replace);
 
 private:
-    static QString NextTemporaryName(const QString& folder);
+    static QString NextTemporaryName(const QString& target);
 
     QString path_;
     Handle handle_;
