@@ -96,7 +96,8 @@ sums_in() {
     local sum name
     into=()
     while read -r sum name; do
-        into[$name]=$sum
+        # shellcheck disable=SC2034 # a name for the caller's array
+        into["$name"]=$sum
     done
 }
 

@@ -42,7 +42,10 @@ as() {
         env -i PATH=/usr/bin:/bin HOME="$work/$user" LC_ALL=C.UTF-8 \
         ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$@"
 }
-as "$a" test -x "$cli" || skip "the build tree is out of other users' reach: $cli"
+# A copy of the program where both users reach it, whatever the build
+# tree's folders let them.
+cp "$cli" "$work/tallyfold-cli"
+cli=$work/tallyfold-cli
 
 # A's sources, in A's home.
 make_source() {
