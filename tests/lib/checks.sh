@@ -2,7 +2,8 @@
 # shellcheck shell=bash
 # Counted checks for the shell tests: check WHAT COMMAND… runs the command,
 # counts it as passed or failed (naming WHAT), and summary prints the closing
-# line and fails when any check did.
+# line and fails when any check did; skip says why a test cannot run here
+# and ends it as skipped (ctest's SKIP_RETURN_CODE 77).
 passed=0
 failed=0
 
@@ -20,4 +21,9 @@ check() {
 summary() {
     echo "$passed passed, $failed failed"
     ((failed == 0))
+}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
 }
