@@ -113,11 +113,10 @@ for row in "a link to B's folder" "B's folder, open to all"; do
     rm -rf "$lock_folder"
     if [[ $row == a\ link* ]]; then
         as "$b" ln -s "$bait" "$lock_folder"
-        reason="на этом месте ссылка"
     else
         as "$b" mkdir -m 0777 "$lock_folder"
-        reason="папка блокировок принадлежит пользователю $b"
     fi
+    reason="папка блокировок принадлежит пользователю $b"
     out=$(as "$a" "$cli" --result "$shared/" --name Book7 --move "$src" 2>&1)
     check "$row at $lock_folder: exit 3" test $? = 3
     check "$row at $lock_folder: says why ($out)" test "$out" = \

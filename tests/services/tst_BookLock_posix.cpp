@@ -31,6 +31,7 @@ enum class Stranger
 {
     ForeignFolder,
     LinkAsFolder,
+    ForeignLinkAsFolder,
     DanglingLinkAsFolder,
     SharedFolder,
     FileAsFolder,
@@ -87,6 +88,10 @@ class BookLockTest : public QObject
             return;
         case Stranger::LinkAsFolder:
             return Link(Victim(), OwnLockFolder());
+        case Stranger::ForeignLinkAsFolder:
+            Link(Victim(), OwnLockFolder());
+            QCOMPARE(::lchown(Bytes(OwnLockFolder()).constData(), kNobody, kNobody), 0);
+            return;
         case Stranger::DanglingLinkAsFolder:
             return Link(Victim() + u"made"_s, OwnLockFolder());
         case Stranger::SharedFolder:
@@ -150,6 +155,9 @@ private slots:
             << u"папка блокировок принадлежит пользователю nobody"_s;
         QTest::newRow("a link in place of the folder")
             << Stranger::LinkAsFolder << false << u"на этом месте ссылка"_s;
+        QTest::newRow("another user's link in place of the folder")
+            << Stranger::ForeignLinkAsFolder << true
+            << u"папка блокировок принадлежит пользователю nobody"_s;
         QTest::newRow("a dangling link in place of the folder")
             << Stranger::DanglingLinkAsFolder << false << u"на этом месте ссылка"_s;
         QTest::newRow("a folder of mode 0755")

@@ -78,11 +78,17 @@ Opened OpenOwn(int folder, const QByteArray& name, bool folderWanted)
     opened.fd = Descriptor(posix::Openat(folder, name.constData(), flags, 0600));
     if (!opened.fd.valid()) {
         opened.error = LastErrno();
-        // The system's word for a link or a socket there is not the reason.
+        // The system's word for a link or a socket there is not the reason;
+        // whose it is, when another user's, is.
         FileStatus there{};
-        if (posix::LstatAt(folder, name.constData(), &there) == 0)
-            if (const int kind = WrongKind(there.st_mode, folderWanted); kind != 0)
-                opened.error = kind;
+        if (posix::LstatAt(folder, name.constData(), &there) != 0)
+            return opened;
+        if (there.st_uid != ::geteuid()) {
+            opened.error = folderWanted ? kLockFolderForeign : kLockFileForeign;
+            opened.owner = UserName(there.st_uid);
+        } else if (const int kind = WrongKind(there.st_mode, folderWanted); kind != 0) {
+            opened.error = kind;
+        }
         return opened;
     }
     if (posix::Fstat(opened.fd.get(), &opened.info) != 0)
