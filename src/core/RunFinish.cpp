@@ -6,9 +6,11 @@
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/TemporaryFiles.h"
 #include "services/platform/WholeFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -19,25 +21,41 @@ namespace tallyfold {
 
 namespace {
 
-// A replace leaves nothing of the earlier book: its numbered files that
-// this book did not overwrite go. What else the folder holds stays.
-int RemoveEarlierBook(const PreparedRun& run, QList<texts::FailedPath>& left)
+// What a replace did to the earlier book's folder.
+struct EarlierBook
 {
-    QSet<QString> ours;
+    int removed = 0;  // its numbered files that this book did not overwrite
+    QStringList kept; // everything else that is not this run's
+};
+
+// A replace leaves nothing of the earlier book: its numbered files that
+// this book did not overwrite go. What else the folder holds stays, named.
+EarlierBook RemoveEarlierBook(const PreparedRun& run, const QString& bookName,
+                              QList<texts::FailedPath>& left)
+{
+    QSet<QString> ours{QString::fromLatin1(kPlanFileName), PlaylistName(bookName)};
     for (const Job& job : run.jobs)
         ours.insert(job.planned.target);
-    int removed = 0;
-    const QStringList names = QDir(run.folders.InBook()).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
+    EarlierBook earlier;
+    const QFileInfoList entries =
+        QDir(run.folders.InBook())
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
         int number = 0;
-        if (ours.contains(name) || !NumberedNameShape(name, number))
+        if (ours.contains(name) || IsTemporaryName(name))
             continue;
+        if (!entry.isFile() || entry.isSymLink() || !NumberedNameShape(name, number)) {
+            earlier.kept.append(name);
+            continue;
+        }
         if (const OpResult gone = RemoveFile(run.folders.InBook(name)); gone.ok())
-            ++removed;
+            ++earlier.removed;
         else
             left.append({JoinPath(run.bookFolder, name), gone.error});
     }
-    return removed;
+    return earlier;
 }
 
 texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString& playlistName,
@@ -80,7 +98,8 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
     QList<texts::FailedPath> left;
     if (run.move)
         left = run.folders.RemoveEmptiedSources(run.discs);
-    const int earlierRemoved = run.replacing ? RemoveEarlierBook(run, left) : 0;
+    const EarlierBook earlier =
+        run.replacing ? RemoveEarlierBook(run, bookName, left) : EarlierBook{};
     const bool planKept = summary.failed > 0 || !playlist.ok();
     if (!planKept) {
         if (const OpResult removed = RemoveFile(PlanFilePath(run.folders.InBook())); !removed.ok())
@@ -90,15 +109,18 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
     if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty()) {
         summary.outcome = RunSummary::AllArrived;
         QString text = texts::AllArrived(int(run.jobs.size()), extension);
-        if (earlierRemoved > 0)
-            text += u"\r\n"_s + texts::EarlierFilesRemoved(earlierRemoved);
+        if (earlier.removed > 0)
+            text += u"\r\n"_s + texts::EarlierFilesRemoved(earlier.removed);
+        if (!earlier.kept.isEmpty())
+            text += u"\r\n"_s + texts::KeptInBookFolder(earlier.kept);
         host.events.Tell(Severity::Information, text);
         return summary;
     }
     texts::Shortfall shortfall =
         ShortfallOf(run, summary.arrived, PlaylistName(bookName), playlist);
     shortfall.notRemoved = left;
-    shortfall.earlierRemoved = earlierRemoved;
+    shortfall.earlierRemoved = earlier.removed;
+    shortfall.keptInBook = earlier.kept;
     shortfall.retry = planKept;
     host.events.Tell(Severity::Error, texts::Incomplete(shortfall, extension));
     return summary;

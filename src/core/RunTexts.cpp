@@ -166,6 +166,12 @@ QString EarlierFilesRemoved(int files)
     return u"Удалены файлы прежней книги: "_s + QString::number(files) + u'.';
 }
 
+QString KeptInBookFolder(const QStringList& names)
+{
+    return u"Оставлено в папке книги: "_s + ShownFileName(names.first()) +
+           AndMore(int(names.size()) - 1) + u'.';
+}
+
 QString AllArrived(int files, const QString& extension)
 {
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;
@@ -195,6 +201,8 @@ QString Incomplete(const Shortfall& shortfall, const QString& extension)
                                    shortfall.playlistError);
     if (shortfall.earlierRemoved > 0)
         text += kCrLf + EarlierFilesRemoved(shortfall.earlierRemoved);
+    if (!shortfall.keptInBook.isEmpty())
+        text += kCrLf + KeptInBookFolder(shortfall.keptInBook);
     for (const FailedPath& left : shortfall.notRemoved)
         text += kCrLf + WithReason(u"Не удалено: "_s + ShownFileName(left.path), left.error);
     if (shortfall.retry)

@@ -51,6 +51,8 @@ QString FinishQuestion(const QString& bookName);
 
 // The earlier book's numbered files that a replace removed.
 QString EarlierFilesRemoved(int files);
+// What a replace left in the book folder that is not the book's.
+QString KeptInBookFolder(const QStringList& names);
 
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);
@@ -79,6 +81,7 @@ struct Shortfall
     int playlistError = 0; // 0 when it was written
     QList<FailedPath> notRemoved;
     int earlierRemoved = 0; // the earlier book's files a replace removed
+    QStringList keptInBook; // and what it left that is not the book's
     bool retry = false;     // the plan file stays for a rerun
 };
 QString Incomplete(const Shortfall& shortfall, const QString& extension);

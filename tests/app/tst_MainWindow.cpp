@@ -594,6 +594,23 @@ private slots:
         QCOMPARE(state_.Options.DeleteSource, std::int16_t(0));
     }
 
+#ifndef Q_OS_WIN
+    // What the book leaves out is said with its count: a disc that is a link.
+    void openNamesWhatTheBookLeavesOut()
+    {
+        MakeSources(u"Сказки/CD1"_s, 2);
+        QVERIFY(QFile::link(root_ + u"Сказки"_s, root_ + u"Сказки/CD2"_s));
+        SeenMessage found;
+        PickFolder(u"Сказки"_s);
+        Expect(u"Сообщение."_s, &found);
+        window_->Open();
+        QCOMPARE(found.text, root_ +
+                                 u"Сказки/\nОбнаружено 2 mp3-файлов в 1 папке.\n"
+                                 u"Не входит в книгу (ссылка): CD2"_s);
+        QCOMPARE(state_.SourceListing.links, QStringList{u"CD2"_s});
+    }
+#endif
+
     void openFindsFilesOrSaysThereAreNone()
     {
         MakeSources(u"Сказки"_s, 3);

@@ -240,7 +240,7 @@ private slots:
     }
 
     // A replace leaves nothing of the earlier book: its numbered files this
-    // book did not overwrite go, and are counted; anything else stays.
+    // book did not overwrite go, and are counted; anything else stays, named.
     void aReplaceLeavesNothingOfTheEarlierBook()
     {
         MakeBook(1);
@@ -254,7 +254,8 @@ private slots:
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(1, 1024));
         QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"cover.jpg"_s}));
         QCOMPARE(recorder_.messages.first().text,
-                 u"Сохранено успешно 1gkf-файлов!\r\nУдалены файлы прежней книги: 2."_s);
+                 u"Сохранено успешно 1gkf-файлов!\r\nУдалены файлы прежней книги: 2.\r\n"
+                 u"Оставлено в папке книги: cover.jpg."_s);
     }
 
     void bookFolderThatCannotBeMadeSaysWhyOnce_data()
