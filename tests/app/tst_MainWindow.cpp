@@ -604,9 +604,8 @@ private slots:
         PickFolder(u"Сказки"_s);
         Expect(u"Сообщение."_s, &found);
         window_->Open();
-        QCOMPARE(found.text, root_ +
-                                 u"Сказки/\nОбнаружено 2 mp3-файлов в 1 папке.\n"
-                                 u"Не входит в книгу (ссылка): CD2"_s);
+        QCOMPARE(found.text, root_ + u"Сказки/\nОбнаружено 2 mp3-файлов в 1 папке.\n"
+                                     u"Не входит в книгу (ссылка): CD2"_s);
         QCOMPARE(state_.SourceListing.links, QStringList{u"CD2"_s});
     }
 #endif
@@ -684,7 +683,10 @@ private slots:
     }
 
     // Every verdict of Start, with its message and focus move.
-    void orderAppliesStartsVerdictsFirst_data() { startVerdicts_data(); }
+    void orderAppliesStartsVerdictsFirst_data()
+    {
+        startVerdicts_data();
+    }
 
     void orderAppliesStartsVerdictsFirst()
     {
