@@ -422,30 +422,51 @@ fi
 # --- a card pulled while a run writes it -----------------------------------
 # The run fails with the reason and writes nothing into the bare mount point
 # that is left behind: not a chapter, not a playlist.
-if command -v strace >/dev/null; then
-    pulled=$work/pulled
-    truncate -s 32M "$work/pulled.exfat"
-    mkfs.exfat "$work/pulled.exfat" >/dev/null
-    if mount_exfat "$work/pulled.exfat" "$pulled"; then
-        server=$!
-        make_source "$work/srcP" 6
-        # A sync after the plan file waits long enough for the card to go under it.
-        strace -f -qq -o /dev/null -e trace=fsync,fdatasync,syncfs \
-            -e inject=fsync,fdatasync,syncfs:delay_enter=1500000:when=3 \
-            "$bin/tallyfold-cli" --result "$pulled/" --name BookP "$work/srcP" \
-            >"$work/pulled.out" 2>&1 &
-        run=$!
-        sleep 0.7
-        kill -9 "$server"
-        fusermount -u -z "$pulled"
-        wait "$run"
-        check "card pulled: the run fails" test $? != 0
-        check "card pulled: it says why" grep -q "устройство отключено" "$work/pulled.out"
-        check "card pulled: nothing in the bare mount point" test -z "$(ls -A "$pulled")"
-        check "card pulled: the sources stay" same_as_sources_in "$work/srcP" "$work/srcP.orig"
+# exFAT: a copy onto it, held up at a sync after the plan file's. fusefat
+# reports no room, so there a move within the card, held up at its first
+# chapter's rename.
+pull_card() {
+    local kind=$1 image=$work/pulled.$1 card=$work/pulled-$1 server run source calls nth
+    if [[ $kind == exfat ]]; then
+        truncate -s 32M "$image"
+        mkfs.exfat "$image" >/dev/null
+        mount_exfat "$image" "$card" || return 1
+        source=$work/src-$kind
+        calls=fsync,fdatasync,syncfs nth=3
+        make_source "$source" 6
     else
-        echo "SKIP: mounting a second exFAT image was refused"
+        truncate -s 40M "$image"
+        mkfs.vfat -F 32 "$image" >/dev/null
+        mount_fat "$image" "$card" || return 1
+        source=$card/src
+        calls=rename,renameat,renameat2 nth=2
+        make_source "$source" 6
+        rm -rf "$source.orig"
     fi
+    server=$!
+    strace -f -qq -o /dev/null -e trace="$calls" \
+        -e inject="$calls":delay_enter=1500000:when="$nth" \
+        "$bin/tallyfold-cli" --result "$card/" --name BookP $([[ $kind == fat ]] && echo --move) \
+        "$source" >"$work/pulled-$kind.out" 2>&1 &
+    run=$!
+    for _ in $(seq 400); do
+        [[ -e $card/BookP/.tallyfold-plan ]] && break
+        sleep 0.025
+    done
+    kill -9 "$server"
+    fusermount -u -z "$card"
+    wait "$run"
+    check "$kind card pulled: the run fails" test $? != 0
+    check "$kind card pulled: it says why" grep -q "устройство отключено" "$work/pulled-$kind.out"
+    check "$kind card pulled: nothing in the bare mount point" test -z "$(ls -A "$card")"
+    if [[ $kind == exfat ]]; then
+        check "$kind card pulled: the sources stay" same_as_sources_in "$source" "$source.orig"
+    fi
+}
+if command -v strace >/dev/null; then
+    for kind in exfat fat; do
+        pull_card "$kind" || echo "SKIP: mounting a second $kind image was refused"
+    done
 fi
 
 # --- the room is what this user may use, not what root may -----------------
