@@ -427,6 +427,7 @@ fi
 # chapter's rename.
 pull_card() {
     local kind=$1 image=$work/pulled.$1 card=$work/pulled-$1 server run source calls nth
+    local options=()
     if [[ $kind == exfat ]]; then
         truncate -s 32M "$image"
         mkfs.exfat "$image" >/dev/null
@@ -440,13 +441,14 @@ pull_card() {
         mount_fat "$image" "$card" || return 1
         source=$card/src
         calls=rename,renameat,renameat2 nth=2
+        options=(--move)
         make_source "$source" 6
         rm -rf "$source.orig"
     fi
     server=$!
     strace -f -qq -o /dev/null -e trace="$calls" \
         -e inject="$calls":delay_enter=1500000:when="$nth" \
-        "$bin/tallyfold-cli" --result "$card/" --name BookP $([[ $kind == fat ]] && echo --move) \
+        "$bin/tallyfold-cli" --result "$card/" --name BookP "${options[@]}" \
         "$source" >"$work/pulled-$kind.out" 2>&1 &
     run=$!
     for _ in $(seq 400); do
