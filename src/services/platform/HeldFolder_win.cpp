@@ -33,8 +33,14 @@ Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
         return Result<HeldFolder>::Failure(LastWin32Errno());
     if (!win32::Identify(hold->handle.get(), hold->opened))
         return Result<HeldFolder>::Failure(LastWin32Errno());
-    if ((hold->opened.info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        return Result<HeldFolder>::Failure(ELOOP); // a junction or a link: not followed
+    // A junction or a link is not followed; another reparse point (a cloud
+    // folder) is the folder it stands for.
+    if (FILE_ATTRIBUTE_TAG_INFO tag{};
+        (hold->opened.info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        ::GetFileInformationByHandleEx(hold->handle.get(), FileAttributeTagInfo, &tag,
+                                       sizeof tag) &&
+        (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT))
+        return Result<HeldFolder>::Failure(ELOOP);
     if (!hold->opened.isFolder())
         return Result<HeldFolder>::Failure(ENOTDIR);
     HeldFolder held;
