@@ -53,7 +53,7 @@ EarlierBook RemoveEarlierBook(const PreparedRun& run, const QString& bookName,
         if (const OpResult gone = RemoveFile(run.folders.InBook(name)); gone.ok())
             ++earlier.removed;
         else
-            left.append({JoinPath(run.bookFolder, name), gone.error});
+            left.append({JoinPath(run.bookFolder, name), gone.error, {}});
     }
     return earlier;
 }
@@ -103,7 +103,7 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
     const bool planKept = summary.failed > 0 || !playlist.ok();
     if (!planKept) {
         if (const OpResult removed = RemoveFile(PlanFilePath(run.folders.InBook())); !removed.ok())
-            left.append({PlanFilePath(run.bookFolder), removed.error});
+            left.append({PlanFilePath(run.bookFolder), removed.error, {}});
     }
 
     if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty()) {

@@ -2,59 +2,57 @@
 #include "core/RunFolders.h"
 
 #include "services/paths/PathForm.h"
+#include "services/platform/FailureReason.h"
 #include "services/platform/Folders.h"
 
 #include <cerrno>
 
 namespace tallyfold {
 
-namespace {
-
-// The disc folder an entry lies in ("CD1" of "CD1/01.mp3"), empty for a
-// file of the source folder itself.
-QString DiscOfEntry(const QString& entry)
+QString DiscOf(const QString& entry)
 {
     const qsizetype separator = entry.indexOf(kPathSeparator);
     return separator < 0 ? QString() : entry.left(separator);
 }
 
-} // namespace
-
 Result<RunFolders> RunFolders::Hold(const QString& resultDir, const QString& bookName,
-                                    const QString& sourceDir, texts::FailedPath& refused)
+                                    const QString& sourceDir, const FolderMark& listed,
+                                    texts::FailedPath& refused)
 {
     RunFolders folders;
     folders.bookName_ = bookName;
     folders.sourceDir_ = sourceDir;
     Result<HeldFolder> result = HeldFolder::Open(resultDir);
     if (!result.ok()) {
-        refused = {resultDir, result.error};
+        refused = {resultDir, result.error, {}};
         return Result<RunFolders>::Failure(result.error);
     }
     folders.result_ = std::move(result.value);
-    if (Result<HeldFolder> book = HeldFolder::Open(folders.result_.Path(bookName)); book.ok())
-        folders.book_ = std::move(book.value);
-    if (Result<HeldFolder> source = HeldFolder::Open(sourceDir); source.ok())
+    if (const OpResult book = folders.HoldBook(refused);
+        !book.ok() && book.error != ENOENT && book.error != ENOTDIR)
+        return Result<RunFolders>::Failure(book.error);
+    if (Result<HeldFolder> source = HeldFolder::Open(sourceDir); source.ok()) {
+        // Swapped for another folder (or a link) since it was listed, it
+        // would give the book files no one chose.
+        if (listed.known() && source.value.mark() != listed) {
+            refused = {sourceDir, kFolderReplaced, {}};
+            return Result<RunFolders>::Failure(kFolderReplaced);
+        }
         folders.source_ = std::move(source.value);
+    }
     return folders;
 }
 
-void RunFolders::HoldDiscs(const QStringList& discs)
+OpResult RunFolders::HoldBook(texts::FailedPath& refused)
 {
-    for (const QString& disc : discs) {
-        if (source_.held())
-            discs_.insert_or_assign(disc, HeldFolder::Open(source_.Path(disc), LastName::NoLink));
-        else
-            discs_.insert_or_assign(disc, Result<HeldFolder>::Failure(ENOENT));
-    }
-}
-
-OpResult RunFolders::HoldBook()
-{
-    // The book folder itself may be a link the user made (onto a card).
-    Result<HeldFolder> book = HeldFolder::Open(result_.Path(bookName_));
-    if (!book.ok())
+    // The book folder may be a link the user made (onto a card), never one
+    // another user put in a shared result folder.
+    QString owner;
+    Result<HeldFolder> book = HeldFolder::Open(result_.Path(bookName_), LastName::Trusted, &owner);
+    if (!book.ok()) {
+        refused = {JoinPath(result_.shown(), bookName_), book.error, owner};
         return {book.error};
+    }
     book_ = std::move(book.value);
     return {};
 }
@@ -67,20 +65,27 @@ QString RunFolders::InBook(const QString& name) const
     return name.isEmpty() ? folder : JoinPath(folder, name);
 }
 
-Result<QString> RunFolders::Source(const QString& entry) const
+Result<QString> RunFolders::Source(const QString& entry)
 {
-    const QString disc = DiscOfEntry(entry);
+    if (!source_.held())
+        return Result<QString>::Failure(ENOENT);
+    const QString disc = DiscOf(entry);
     if (disc.isEmpty()) {
-        if (!source_.held())
-            return Result<QString>::Failure(ENOENT);
+        if (const OpResult there = source_.Check(); !there.ok())
+            return Result<QString>::Failure(there.error);
         return source_.Path(entry);
     }
-    const auto held = discs_.find(disc);
-    if (held == discs_.end())
-        return Result<QString>::Failure(ENOENT);
-    if (!held->second.ok())
-        return Result<QString>::Failure(held->second.error);
-    return held->second.value.Path(entry.mid(disc.size() + 1));
+    // The discs come in order: one held at a time keeps a book of a
+    // hundred discs within the descriptors a process may have.
+    if (disc != disc_) {
+        disc_ = disc;
+        discHeld_ = HeldFolder::Open(source_.Path(disc), LastName::NoLink);
+    }
+    if (!discHeld_.ok())
+        return Result<QString>::Failure(discHeld_.error);
+    if (const OpResult there = discHeld_.value.Check(); !there.ok())
+        return Result<QString>::Failure(there.error);
+    return discHeld_.value.Path(entry.mid(disc.size() + 1));
 }
 
 QList<texts::FailedPath> RunFolders::RemoveEmptiedSources(const QStringList& discs)
@@ -91,9 +96,10 @@ QList<texts::FailedPath> RunFolders::RemoveEmptiedSources(const QStringList& dis
         if (const OpResult removed = RemoveEmptyFolder(path);
             !removed.ok() && removed.error != ENOTEMPTY && removed.error != EEXIST &&
             removed.error != ENOENT)
-            left.append({shown, removed.error});
+            left.append({shown, removed.error, {}});
     };
-    discs_.clear();
+    disc_.clear();
+    discHeld_ = {};
     if (source_.held()) {
         for (const QString& disc : discs)
             remove(source_.Path(disc), sourceDir_ + disc);

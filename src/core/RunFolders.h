@@ -9,23 +9,25 @@
 
 #include <QString>
 #include <QStringList>
-#include <map>
 
 namespace tallyfold {
+
+// The disc folder an entry lies in ("CD1" of "CD1/01.mp3"), empty for a
+// file of the source folder itself.
+QString DiscOf(const QString& entry);
 
 class RunFolders
 {
 public:
-    // Holds the result folder, the book folder when it is there and the
-    // source folder when it is there (an interrupted move may have emptied
-    // and removed it).
+    // Holds the result folder, the book folder when it is there (refused
+    // when it is another user's, see LastName::Trusted) and the source
+    // folder when it is there (an interrupted move may have emptied and
+    // removed it): the one listed, when listed says which.
     static Result<RunFolders> Hold(const QString& resultDir, const QString& bookName,
-                                   const QString& sourceDir, texts::FailedPath& refused);
-    // Holds each disc, never through a link; one that cannot be held fails
-    // its files with the reason.
-    void HoldDiscs(const QStringList& discs);
-    // Holds the book folder once the run has made it.
-    OpResult HoldBook();
+                                   const QString& sourceDir, const FolderMark& listed,
+                                   texts::FailedPath& refused);
+    // Holds the book folder once the run has made it; fails as Hold would.
+    OpResult HoldBook(texts::FailedPath& refused);
 
     bool BookHeld() const { return book_.held(); }
     // Paths for system calls only, never shown: name inside the result
@@ -33,8 +35,10 @@ public:
     QString InResult(const QString& name) const { return result_.Path(name); }
     QString InBook(const QString& name = {}) const;
     // A source entry ("01.mp3", "CD1/01.mp3") through its held folder, or
-    // why it cannot be reached.
-    Result<QString> Source(const QString& entry) const;
+    // why it cannot be reached. A disc is held from its first file on, one
+    // at a time, never through a link: a path of the disc before must not be
+    // used once a file of the next one has been asked for.
+    Result<QString> Source(const QString& entry);
     // Success while the book folder is still the one held (a card pulled or
     // remounted: ENODEV, ENOTCONN).
     OpResult CheckBook() const { return book_.Check(); }
@@ -51,7 +55,8 @@ private:
     HeldFolder source_;
     QString bookName_;
     QString sourceDir_;
-    std::map<QString, Result<HeldFolder>> discs_;
+    QString disc_; // the disc held now
+    Result<HeldFolder> discHeld_;
 };
 
 } // namespace tallyfold

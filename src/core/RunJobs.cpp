@@ -2,6 +2,7 @@
 #include "core/RunJobs.h"
 
 #include "core/BookNaming.h"
+#include "core/RunFolders.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileCompare.h"
 #include "services/platform/FileIdentity.h"
@@ -13,14 +14,6 @@
 namespace tallyfold {
 
 namespace {
-
-// The disc folder an entry lies in ("CD1" of "CD1/01.mp3"), empty for a
-// file of the source folder itself.
-QString DiscOf(const QString& entry)
-{
-    const qsizetype separator = entry.indexOf(kPathSeparator);
-    return separator < 0 ? QString() : entry.left(separator);
-}
 
 bool SameFolderPath(const QString& a, const QString& b)
 {

@@ -68,7 +68,6 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     }
     }
     run.discs = DiscsOf(run.plan);
-    run.folders.HoldDiscs(run.discs);
     return true;
 }
 
@@ -106,11 +105,16 @@ bool ReadyBookFolder(RunEvents& events, const QString& bookName, PreparedRun& ru
     // rather than every file failing unexplained.
     if (!run.folders.BookHeld()) {
         const OpResult made = MakeFolder(run.folders.InResult(bookName));
-        OpResult held = made.ok() || made.error == EEXIST ? run.folders.HoldBook() : made;
-        if (!held.ok()) {
+        texts::FailedPath refused;
+        if (!made.ok() && made.error != EEXIST) {
+            Refuse(events, texts::BookFolderNotMade(run.bookFolder, made.error));
+            return false;
+        }
+        if (const OpResult held = run.folders.HoldBook(refused); !held.ok()) {
             // Something else at the name says why better than what it is not.
-            const int why = made.ok() ? held.error : made.error;
-            Refuse(events, texts::BookFolderNotMade(run.bookFolder, why));
+            Refuse(events, made.ok()
+                               ? texts::FolderNotOpened(refused.path, held.error, refused.owner)
+                               : texts::BookFolderNotMade(run.bookFolder, made.error));
             return false;
         }
     }
@@ -200,10 +204,10 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     }
     run.lock = std::move(lock.value);
     texts::FailedPath refused;
-    Result<RunFolders> folders =
-        RunFolders::Hold(state.ResultDir, bookName, state.SourceDir, refused);
+    Result<RunFolders> folders = RunFolders::Hold(state.ResultDir, bookName, state.SourceDir,
+                                                  state.SourceListing.mark, refused);
     if (!folders.ok()) {
-        Refuse(host.events, texts::FolderNotOpened(refused.path, refused.error));
+        Refuse(host.events, texts::FolderNotOpened(refused.path, refused.error, refused.owner));
         return {};
     }
     run.folders = std::move(folders.value);

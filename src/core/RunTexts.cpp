@@ -78,9 +78,9 @@ QString FolderUnreadable(const QString& folder, int error)
     return WithReason(u"Не удаётся прочитать папку: "_s + ShownFileName(folder), error);
 }
 
-QString FolderNotOpened(const QString& folder, int error)
+QString FolderNotOpened(const QString& folder, int error, const QString& owner)
 {
-    return WithReason(u"Не удаётся открыть папку: "_s + ShownFileName(folder), error);
+    return WithReason(u"Не удаётся открыть папку: "_s + ShownFileName(folder), error, owner);
 }
 
 QString ListingNotes(const BookListing& listing)

@@ -25,7 +25,7 @@ QString BookFolderIsSource(const QString& bookFolder);
 // A disc or source folder that could not be read; a folder of the run that
 // could not be opened.
 QString FolderUnreadable(const QString& folder, int error);
-QString FolderNotOpened(const QString& folder, int error);
+QString FolderNotOpened(const QString& folder, int error, const QString& owner = {});
 // What a listing left out, a line each (CR LF between), empty when nothing:
 // the folder it could not read, the links it did not follow.
 QString ListingNotes(const BookListing& listing);
@@ -64,6 +64,7 @@ struct FailedPath
 {
     QString path;
     int error = 0;
+    QString owner; // the user a reason of another user's folder names
 };
 
 // What a run with failures says: how many of how many arrived, the first

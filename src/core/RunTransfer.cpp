@@ -46,8 +46,16 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
     FileMover mover(finished);
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
     bool allTried = true;
+    QString lastDisc;
     for (int k = 1; k <= int(jobs.size()); ++k) {
         Job& job = jobs[size_t(k - 1)];
+        // A move lets its sources go with its batch: a batch of the disc
+        // before is finished while that disc is held.
+        if (const QString disc = DiscOf(job.planned.source); disc != lastDisc) {
+            copier.Finish();
+            mover.Finish();
+            lastDisc = disc;
+        }
         const Result<QString> reached = run.folders.Source(job.planned.source);
         const QString& source = reached.value;
         const QString target = run.folders.InBook(job.planned.target);

@@ -87,7 +87,8 @@ declare -A planted=(
 make_source "${src%/}" 3
 for row in "${!planted[@]}"; do
     rm -rf "$shared/Book7"
-    as "$b" mkdir -m 0777 "$shared/Book7"
+    # A's own book folder, open to all as on a card mounted for everyone.
+    as "$a" mkdir -m 0777 "$shared/Book7"
     printf 'tallyfold plan 1\nsource %s\n%s\n' "$src" "${planted[$row]}" |
         as "$b" tee "$shared/Book7/.tallyfold-plan" >/dev/null
     cp "$shared/Book7/.tallyfold-plan" "$work/planted"
@@ -102,6 +103,29 @@ for row in "${!planted[@]}"; do
     check "planted plan, $row: the plan is kept" cmp -s "$work/planted" "$shared/Book7/.tallyfold-plan"
     check "planted plan, $row: nothing made" \
         test "$(ls -A "$shared" "$shared/Book7")" = "$(printf '%s:\nBook7\n\n%s:\n.tallyfold-plan' "$shared" "$shared/Book7")"
+done
+rm -rf "$shared/Book7"
+
+# --- B's book folder in the shared result folder --------------------------
+# A folder or a link of B's at the book's name would lead A's run into a
+# folder B may empty, or into a folder of A's own that a replace would clear.
+victim=$work/$a/Music
+as "$a" mkdir "$victim"
+printf 'A alone' | as "$a" tee "$victim/01.mp3" >/dev/null
+for row in "B's folder" "B's link to a folder of A's"; do
+    rm -rf "$shared/Book7"
+    if [[ $row == *link* ]]; then
+        as "$b" ln -s "$victim" "$shared/Book7"
+    else
+        as "$b" mkdir -m 0777 "$shared/Book7"
+    fi
+    out=$(as "$a" "$cli" --result "$shared/" --name Book7 --replace "$src" 2>&1)
+    check "$row as the book folder: exit 3" test $? = 3
+    check "$row as the book folder: says whose ($out)" test "$out" = \
+        "tallyfold-cli: Не удаётся открыть папку: $shared/Book7 (принадлежит пользователю $b)."
+    check "$row as the book folder: A's folder untouched" test "$(ls -A "$victim")" = 01.mp3
+    check "$row as the book folder: nothing made" test "$(ls -A "$shared")" = Book7
+    check "$row as the book folder: nothing moved" diff -r "$src" "${src%/}.orig"
 done
 rm -rf "$shared/Book7"
 

@@ -42,14 +42,13 @@ struct RunScratch
     }
 
     // The folders of Book7's run held as PrepareRun holds them (the book
-    // folder, and the discs given, when they are there).
-    static RunFolders Held(const AppState& state, const QStringList& discs = {})
+    // folder when it is there).
+    static RunFolders Held(const AppState& state)
     {
         texts::FailedPath refused;
-        tallyfold::Result<RunFolders> folders =
-            RunFolders::Hold(state.ResultDir, QStringLiteral("Book7"), state.SourceDir, refused);
+        tallyfold::Result<RunFolders> folders = RunFolders::Hold(
+            state.ResultDir, QStringLiteral("Book7"), state.SourceDir, {}, refused);
         [&] { QVERIFY2(folders.ok(), qPrintable(refused.path)); }();
-        folders.value.HoldDiscs(discs);
         return std::move(folders.value);
     }
 };

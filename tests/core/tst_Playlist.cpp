@@ -39,7 +39,7 @@ private:
     {
         texts::FailedPath refused;
         const Result<RunFolders> folders =
-            RunFolders::Hold(state_.ResultDir, book, state_.SourceDir, refused);
+            RunFolders::Hold(state_.ResultDir, book, state_.SourceDir, {}, refused);
         if (!folders.ok())
             return {folders.error};
         return WritePlaylist(state_, book, targets, folders.value);

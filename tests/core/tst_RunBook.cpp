@@ -113,7 +113,7 @@ private:
             });
             texts::FailedPath refused;
             const tallyfold::Result<RunFolders> folders =
-                RunFolders::Hold(state_.ResultDir, book, state_.SourceDir, refused);
+                RunFolders::Hold(state_.ResultDir, book, state_.SourceDir, {}, refused);
             if (folders.ok())
                 (void)WritePlaylist(state_, book, {u"0001.gkf"_s}, folders.value);
             ::_exit(0);

@@ -59,6 +59,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(folders_->Book()));
     }
 
+    // The folder listed is the folder the files come from: another put at
+    // its name since (a link there, a folder swapped in) gives nothing.
+    void aSourceFolderSwappedSinceItsListingIsRefused()
+    {
+        folders_->Make(state_, 2);
+        state_.SourceListing =
+            ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s).value;
+        QVERIFY(QDir().rename(folders_->Source(), folders_->Folder(u"away"_s)));
+        QVERIFY(QDir().mkpath(folders_->Source()));
+        WriteBytes(folders_->Source() + u"1.mp3"_s, "not chosen");
+        QVERIFY(!Prepare().run);
+        QCOMPARE(recorder_.messages.first().text, u"Не удаётся открыть папку: "_s +
+                                                      folders_->Source() +
+                                                      u" (папка заменена после открытия)."_s);
+        QVERIFY(!QFileInfo::exists(folders_->Book()));
+    }
+
     // An interrupted move of five files: two arrived and their sources went,
     // the third arrived while its source waited, two never began.
     void anInterruptedRunIsTakenUpAsItStands()

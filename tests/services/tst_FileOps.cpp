@@ -400,19 +400,31 @@ private slots:
         }
     }
 
-    void moveOfALinkMovesItsData()
+    // A link put at a source's name is no chapter: neither moved (the book
+    // would hold a link) nor copied (it would carry what it leads to).
+    void aLinkAtASourcesNameIsRefused_data()
     {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void aLinkAtASourcesNameIsRefused()
+    {
+        QFETCH(bool, move);
         QVERIFY(QDir(root_).mkdir(u"other"_s));
         const QString chapter = root_ + u"other/o.mp3"_s;
         WriteBytes(chapter, Pattern(5, 3000));
         QVERIFY(QFile::link(u"other/o.mp3"_s, root_ + u"b.mp3"_s));
-        QVERIFY(MoveFileNoReplace(root_ + u"b.mp3"_s, root_ + u"0002.gkf"_s).ok());
-        QVERIFY(!QFileInfo(root_ + u"0002.gkf"_s).isSymLink());
-        QCOMPARE(ReadBytes(root_ + u"0002.gkf"_s), Pattern(5, 3000));
+        const OpResult done = move ? MoveFileNoReplace(root_ + u"b.mp3"_s, root_ + u"0002.gkf"_s)
+                                   : CopyFileReplacing(root_ + u"b.mp3"_s, root_ + u"0002.gkf"_s);
+        QCOMPARE(done.error, ELOOP);
         QCOMPARE(ReadBytes(chapter), Pattern(5, 3000));
-        QVERIFY(!QFileInfo(root_ + u"b.mp3"_s).isSymLink());
-        QCOMPARE(Entries(root_), (QStringList{u"0002.gkf"_s, u"other"_s}));
+        QVERIFY(QFileInfo(root_ + u"b.mp3"_s).isSymLink());
+        const QStringList left = Entries(root_);
+        QFile::remove(root_ + u"b.mp3"_s);
         QDir(root_ + u"other"_s).removeRecursively();
+        QCOMPARE(left, (QStringList{u"b.mp3"_s, u"other"_s}));
     }
 
     void fifoInASourcesPlaceFailsAtOnce_data()

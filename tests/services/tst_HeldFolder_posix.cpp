@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/HeldFolder.h"
+#include "services/platform/PosixCalls.h"
 #include "services/platform/WholeFiles.h"
 
 #include <QDir>
@@ -63,6 +64,25 @@ private slots:
         QCOMPARE(Entries(root + u"victim"_s), QStringList());
         QCOMPARE(held.value.shown(), root + u"Book7"_s);
         QVERIFY(held.value.Check().ok());
+    }
+
+    // Where /proc cannot reach the folder held, the name is checked before
+    // each use instead: another folder at it is refused.
+    void withoutProcTheNameIsCheckedInstead()
+    {
+        QTemporaryDir dir;
+        const QString root = WithTrailingSeparator(dir.path());
+        QVERIFY(QDir(root).mkdir(u"Book7"_s));
+        posix::SetFaultHook(
+            [](posix::Call call) { return call == posix::Call::Stat ? ENOENT : 0; });
+        Result<HeldFolder> held = HeldFolder::Open(root + u"Book7"_s);
+        posix::SetFaultHook({});
+        QVERIFY(held.ok());
+        QCOMPARE(held.value.Path(u"0001.gkf"_s), root + u"Book7/0001.gkf"_s);
+        QVERIFY(held.value.Check().ok());
+        QVERIFY(QDir(root).rename(u"Book7"_s, u"away"_s));
+        QVERIFY(QDir(root).mkdir(u"Book7"_s));
+        QCOMPARE(held.value.Check().error, ENODEV);
     }
 };
 

@@ -88,11 +88,17 @@ OpResult ListFiles(const QString& folder, QStringList& files, const QString& pat
 
 Result<BookListing> ListBookFiles(const QString& folder, QStringList& files, const QString& pattern)
 {
-    const Result<FolderEntries> top = ListFolderEntries(folder);
+    // Read through the folder held, so that the mark is the folder listed.
+    const Result<HeldFolder> held = HeldFolder::Open(folder);
+    if (!held.ok())
+        return Result<BookListing>::Failure(held.error);
+    const QString reached = held.value.Path();
+    const Result<FolderEntries> top = ListFolderEntries(reached);
     if (!top.ok())
         return Result<BookListing>::Failure(top.error);
     const Matcher matcher(pattern);
     BookListing listing;
+    listing.mark = held.value.mark();
     listing.links = matcher.Matching(top.value.links);
     QStringList own = matcher.Matching(top.value.files);
     if (!own.isEmpty()) {
@@ -109,7 +115,7 @@ Result<BookListing> ListBookFiles(const QString& folder, QStringList& files, con
     SortNaturally(discs);
     QStringList book;
     for (const QString& disc : discs) {
-        const Result<FolderEntries> entries = ListFolderEntries(JoinPath(folder, disc));
+        const Result<FolderEntries> entries = ListFolderEntries(JoinPath(reached, disc));
         if (!entries.ok()) {
             if (listing.unreadable.isEmpty()) {
                 listing.unreadable = disc;

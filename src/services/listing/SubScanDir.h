@@ -3,6 +3,7 @@
 // that match a pattern, in natural order.
 #pragma once
 
+#include "services/platform/HeldFolder.h"
 #include "services/platform/Result.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ struct BookListing
     // A disc folder that could not be read ("CD2"), and why.
     QString unreadable;
     int unreadableError = 0;
+    // The folder listed: the run takes its files from this one only.
+    FolderMark mark;
 };
 
 // A book as people have it: ListFiles of folder, or, when folder holds no

@@ -47,16 +47,6 @@ struct Opened
     FileStatus info{};
 };
 
-QString UserName(uid_t uid)
-{
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        return FileNameFromBytes(QByteArray(found->pw_name));
-    return QString::number(uid);
-}
-
 // What stands at a name where a folder or a regular file should be: a link
 // is never followed, whatever it leads to.
 int WrongKind(mode_t mode, bool folderWanted)
@@ -85,7 +75,7 @@ Opened OpenOwn(int folder, const QByteArray& name, bool folderWanted)
             return opened;
         if (there.st_uid != ::geteuid()) {
             opened.error = folderWanted ? kLockFolderForeign : kLockFileForeign;
-            opened.owner = UserName(there.st_uid);
+            opened.owner = posix::UserName(there.st_uid);
         } else if (const int kind = WrongKind(there.st_mode, folderWanted); kind != 0) {
             opened.error = kind;
         }
@@ -97,7 +87,7 @@ Opened OpenOwn(int folder, const QByteArray& name, bool folderWanted)
         opened.error = kind;
     else if (opened.info.st_uid != ::geteuid()) {
         opened.error = folderWanted ? kLockFolderForeign : kLockFileForeign;
-        opened.owner = UserName(opened.info.st_uid);
+        opened.owner = posix::UserName(opened.info.st_uid);
     } else if (folderWanted && (opened.info.st_mode & 077) != 0)
         opened.error = kLockFolderShared;
     if (opened.error != 0)

@@ -29,6 +29,10 @@ QString FailureReason(int error, const QString& owner)
         return u"файл блокировки принадлежит пользователю "_s + owner;
     case kLockFolderShared:
         return u"папка блокировок доступна другим пользователям"_s;
+    case kForeignEntry:
+        return u"принадлежит пользователю "_s + owner;
+    case kFolderReplaced:
+        return u"папка заменена после открытия"_s;
     case kNotRegularFile:
         return u"на этом месте не обычный файл"_s;
     case ELOOP: // opened without following links: one stands at the name

@@ -14,6 +14,10 @@ inline constexpr int kLockFolderForeign = 0x10001;
 inline constexpr int kLockFileForeign = 0x10002;
 inline constexpr int kLockFolderShared = 0x10003;
 inline constexpr int kNotRegularFile = 0x10004;
+// A folder (or a link) of another user's where the run would take it as the
+// user's own; a folder that is not the one a listing read.
+inline constexpr int kForeignEntry = 0x10005;
+inline constexpr int kFolderReplaced = 0x10006;
 
 // A short Russian text for a system error number: "нет места на диске" for
 // ENOSPC; one without a text of its own is "ошибка N: " and the system's

@@ -48,7 +48,7 @@ private:
 // where the filesystem lacks that, a temporary) file in the target's folder
 // that gets the target's name only when complete, so target never holds a
 // partial file; nothing is left behind on failure. A source that is a link
-// gives its data; one that is no regular file fails at once (EINVAL).
+// is not followed (ELOOP); one that is no regular file fails at once (EINVAL).
 // The copy gets the default mode (umask) and, where the filesystem keeps one,
 // the source's modification time. It is durable when the call returns.
 OpResult CopyFileReplacing(const QString& source, const QString& target,

@@ -139,7 +139,9 @@ void FileCopier::Copy(int index, const QString& source, const QString& target,
 {
     posix::Descriptor in;
     posix::FileStatus info{};
-    if (const OpResult opened = posix::OpenRegular(posix::Native(source), in, info); !opened.ok())
+    // A link put at a source's name is no chapter: it is not followed.
+    if (const OpResult opened = posix::OpenRegular(posix::Native(source), in, info, O_NOFOLLOW);
+        !opened.ok())
         return finished_(index, opened);
 
     const QByteArray name = posix::Native(target);

@@ -60,7 +60,9 @@ struct FileStamp
 Result<FileStamp> StampOf(const QString& path);
 
 // StampOf of each name (or relative path) inside folder, in order; on POSIX
-// through one open of the folder, not a path lookup per name.
+// through one open of the folder, not a path lookup per name. A link at a
+// name is not followed (ELOOP): a listed source swapped for one is no
+// chapter.
 std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList& names);
 
 } // namespace tallyfold

@@ -21,6 +21,8 @@ Result<FileStamp> StampFrom(int statResult, const FileStatus& info)
 {
     if (statResult != 0)
         return Result<FileStamp>::Failure(LastErrno());
+    if (S_ISLNK(info.st_mode))
+        return Result<FileStamp>::Failure(ELOOP);
     if (!S_ISREG(info.st_mode))
         return Result<FileStamp>::Failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return FileStamp{std::int64_t(info.st_size),
@@ -71,7 +73,7 @@ std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList
         const int result = !dir.valid() ? -1
                            : name.isEmpty()
                                ? posix::Fstat(dir.get(), &info)
-                               : posix::FstatAt(dir.get(), Native(name).constData(), &info);
+                               : posix::LstatAt(dir.get(), Native(name).constData(), &info);
         stamps.push_back(StampFrom(result, info));
     }
     return stamps;

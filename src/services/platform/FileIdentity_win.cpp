@@ -80,8 +80,13 @@ std::vector<Result<FileStamp>> StampsOf(const QString& folder, const QStringList
 {
     std::vector<Result<FileStamp>> stamps;
     stamps.reserve(size_t(names.size()));
-    for (const QString& name : names)
-        stamps.push_back(StampOf(name.isEmpty() ? folder : JoinPath(folder, name)));
+    for (const QString& name : names) {
+        const QString path = name.isEmpty() ? folder : JoinPath(folder, name);
+        // A link put at a listed name is no chapter.
+        stamps.push_back(!name.isEmpty() && win32::IsLinkPath(path)
+                             ? Result<FileStamp>::Failure(ELOOP)
+                             : StampOf(path));
+    }
     return stamps;
 }
 

@@ -12,10 +12,11 @@
 namespace tallyfold {
 
 // Moves files and never replaces an existing target. A move within one
-// filesystem is a rename. Across filesystems (and for a source that is a
-// link, whose data the target gets) the file is copied, and the copies are
-// made durable in batches: a source is removed only after its copy is durable
-// and published, and only when it is still the file that was copied.
+// filesystem is a rename. Across filesystems the file is copied, and the
+// copies are made durable in batches: a source is removed only after its
+// copy is durable and published, and only when it is still the file that was
+// copied. A source that is a link is not moved (ELOOP): renamed it would
+// leave the book a link, copied it would carry what it leads to.
 class FileMover
 {
 public:

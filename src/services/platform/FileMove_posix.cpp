@@ -9,6 +9,7 @@
 #include "services/platform/PosixFile_posix.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <vector>
 
 namespace tallyfold {
@@ -68,19 +69,19 @@ void FileMover::Move(int index, const QString& source, const QString& target,
     FileStatus entry{};
     if (posix::Lstat(from.constData(), &entry) != 0)
         return finished_(index, {LastErrno()});
-    // A link is no chapter: renaming it would leave the book a link to
-    // somewhere else. Its data is copied instead, as across filesystems.
-    if (!S_ISLNK(entry.st_mode)) {
-        if (!S_ISREG(entry.st_mode))
-            return finished_(index, {S_ISDIR(entry.st_mode) ? EISDIR : EINVAL});
-        const int renamed = posix::RenameNoReplace(from, to);
-        if (renamed != EXDEV)
-            return finished_(index, {renamed});
-    }
+    // A link is no chapter: renamed, it would leave the book a link to
+    // somewhere else; copied, it would carry what it leads to.
+    if (S_ISLNK(entry.st_mode))
+        return finished_(index, {ELOOP});
+    if (!S_ISREG(entry.st_mode))
+        return finished_(index, {S_ISDIR(entry.st_mode) ? EISDIR : EINVAL});
+    if (const int renamed = posix::RenameNoReplace(from, to); renamed != EXDEV)
+        return finished_(index, {renamed});
 
     Batch::Source moved{index, from, to, {}};
     Descriptor in;
-    if (const OpResult opened = posix::OpenRegular(from, in, moved.before); !opened.ok())
+    if (const OpResult opened = posix::OpenRegular(from, in, moved.before, O_NOFOLLOW);
+        !opened.ok())
         return finished_(index, opened);
     auto copy = std::make_unique<PendingFile>(to);
     if (const OpResult filled = posix::FillPending(*copy, in.get(), moved.before, true, chunkDone);

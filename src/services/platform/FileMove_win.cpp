@@ -33,13 +33,11 @@ OpResult DeleteThroughHandle(const Source& source)
 }
 
 // The move across volumes: copy, flush, publish without replacing, check
-// the source, delete it. A source that is a link gives its data, and the link
-// itself goes, never the file it leads to.
-OpResult MoveByCopy(const QString& source, const QString& target, bool sourceIsLink,
-                    const ChunkDone& chunkDone)
+// the source, delete it through the handle that read it.
+OpResult MoveByCopy(const QString& source, const QString& target, const ChunkDone& chunkDone)
 {
     Source in;
-    if (const OpResult opened = win32::OpenSource(source, !sourceIsLink, in); !opened.ok())
+    if (const OpResult opened = win32::OpenSource(source, true, in); !opened.ok())
         return opened;
     win32::PendingFile out(target);
     if (const OpResult copied = win32::CopyInto(out, in, chunkDone); !copied.ok())
@@ -53,8 +51,6 @@ OpResult MoveByCopy(const QString& source, const QString& target, bool sourceIsL
         (void)RemoveFile(target);
         return {EBUSY};
     }
-    if (sourceIsLink)
-        return RemoveFile(source);
     return DeleteThroughHandle(in);
 }
 
@@ -80,19 +76,17 @@ void FileMover::Move(int index, const QString& source, const QString& target,
         return finished_(index, {LastWin32Errno()});
     if (win32::IsFolderAttributes(attributes))
         return finished_(index, {EISDIR});
-    // A link is no chapter: renaming it would leave the book a link to
-    // somewhere else.
-    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // A link is no chapter: renamed, it would leave the book a link to
+    // somewhere else; copied, it would carry what it leads to.
+    if (win32::IsLinkPath(source))
+        return finished_(index, {ELOOP});
     if (win32::NameTooLong(target))
         return finished_(index, {ENAMETOOLONG});
-    if (!link) {
-        if (::MoveFileExW(WidePath(source).c_str(), WidePath(target).c_str(),
-                          MOVEFILE_WRITE_THROUGH))
-            return finished_(index, {});
-        if (::GetLastError() != ERROR_NOT_SAME_DEVICE)
-            return finished_(index, {LastWin32Errno()});
-    }
-    finished_(index, MoveByCopy(source, target, link, chunkDone));
+    if (::MoveFileExW(WidePath(source).c_str(), WidePath(target).c_str(), MOVEFILE_WRITE_THROUGH))
+        return finished_(index, {});
+    if (::GetLastError() != ERROR_NOT_SAME_DEVICE)
+        return finished_(index, {LastWin32Errno()});
+    finished_(index, MoveByCopy(source, target, chunkDone));
 }
 
 void FileMover::Finish() {}

@@ -6,17 +6,36 @@
 #include "services/platform/Result.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace tallyfold {
 
 // Whether a folder's last name may be a link to follow: the folders the user
 // chose may be (a result folder linked to the card); a disc inside a source
-// folder may not, or a move would carry what it leads to.
+// folder may not, or a move would carry what it leads to. A folder the run
+// finds inside one the user chose (the book folder in the result folder) is
+// taken, link or not, only when it is the user's or belongs to the owner of
+// the folder that holds it, as the kernel follows links in a shared folder:
+// another user's link in a shared result folder would lead the run into a
+// folder of the user's own.
 enum class LastName
 {
     Follow,
     NoLink,
+    Trusted,
+};
+
+// What tells one folder from another (its device and inode; on Windows its
+// volume serial and file index): the folder a listing read against the one
+// a run holds later.
+struct FolderMark
+{
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool known() const { return volume != 0 || index != 0; }
+    bool operator==(const FolderMark&) const = default;
 };
 
 // A folder held open for a run. Every path it gives reaches the folder that
@@ -36,8 +55,10 @@ public:
     HeldFolder& operator=(HeldFolder&&) noexcept;
 
     // Opens folder; fails with the errno (ELOOP for a link that LastName::NoLink
-    // refuses, ENOTDIR for no folder).
-    static Result<HeldFolder> Open(const QString& folder, LastName last = LastName::Follow);
+    // refuses, ENOTDIR for no folder, kForeignEntry with its owner for what
+    // LastName::Trusted refuses).
+    static Result<HeldFolder> Open(const QString& folder, LastName last = LastName::Follow,
+                                   QString* owner = nullptr);
 
     bool held() const { return hold_ != nullptr; }
     // The folder as the user knows it, for messages.
@@ -48,6 +69,7 @@ public:
     // Success while the paths reach the folder that was opened; else why not
     // (ENODEV when its volume is gone or another stands at its name).
     OpResult Check() const;
+    FolderMark mark() const;
 
 private:
     struct Hold;

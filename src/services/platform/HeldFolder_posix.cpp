@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/paths/PathForm.h"
+#include "services/platform/FailureReason.h"
 #include "services/platform/HeldFolder.h"
 #include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,12 +35,37 @@ HeldFolder::~HeldFolder() = default;
 HeldFolder::HeldFolder(HeldFolder&&) noexcept = default;
 HeldFolder& HeldFolder::operator=(HeldFolder&&) noexcept = default;
 
-Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
+namespace {
+
+// Whether what stands at path (a link or a folder) is the user's, or the
+// owner's of the folder that holds it; else its owner is told.
+int TrustedEntry(const QByteArray& path, posix::FileStatus& entry, QString* owner)
 {
+    if (posix::Lstat(path.constData(), &entry) != 0)
+        return LastErrno();
+    posix::FileStatus parent{};
+    if (posix::Stat(posix::FolderOf(path).constData(), &parent) != 0)
+        return LastErrno();
+    if (entry.st_uid == ::geteuid() || entry.st_uid == parent.st_uid)
+        return 0;
+    if (owner)
+        *owner = posix::UserName(entry.st_uid);
+    return kForeignEntry;
+}
+
+} // namespace
+
+Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last, QString* owner)
+{
+    const QByteArray path = posix::Native(folder);
+    posix::FileStatus entry{};
+    if (last == LastName::Trusted)
+        if (const int trusted = TrustedEntry(path, entry, owner); trusted != 0)
+            return Result<HeldFolder>::Failure(trusted);
     // O_PATH: a folder the user may write but not list is still held.
     const int flags = O_PATH | (last == LastName::NoLink ? O_NOFOLLOW : 0);
     auto hold = std::make_unique<Hold>();
-    hold->fd = posix::Descriptor(posix::Openat(AT_FDCWD, posix::Native(folder).constData(), flags));
+    hold->fd = posix::Descriptor(posix::Openat(AT_FDCWD, path.constData(), flags));
     if (!hold->fd.valid())
         return Result<HeldFolder>::Failure(LastErrno());
     if (posix::Fstat(hold->fd.get(), &hold->opened) != 0)
@@ -47,6 +74,11 @@ Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
         return Result<HeldFolder>::Failure(ELOOP);
     if (!S_ISDIR(hold->opened.st_mode))
         return Result<HeldFolder>::Failure(ENOTDIR);
+    // The entry judged is the one opened: swapped meanwhile, it is judged again.
+    if (posix::FileStatus again{};
+        last == LastName::Trusted &&
+        (posix::Lstat(path.constData(), &again) != 0 || !SameInode(again, entry)))
+        return Result<HeldFolder>::Failure(kFolderReplaced);
     const QString throughFd = u"/proc/self/fd/"_s + QString::number(hold->fd.get());
     if (posix::FileStatus reached{};
         posix::Stat(posix::Native(throughFd).constData(), &reached) == 0 &&
@@ -57,6 +89,13 @@ Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
     held.shown_ = folder;
     held.reached_ = held.hold_->throughFd.isEmpty() ? folder : held.hold_->throughFd;
     return held;
+}
+
+FolderMark HeldFolder::mark() const
+{
+    if (!hold_)
+        return {};
+    return {std::uint64_t(hold_->opened.st_dev), std::uint64_t(hold_->opened.st_ino)};
 }
 
 OpResult HeldFolder::Check() const

@@ -20,7 +20,9 @@ HeldFolder::~HeldFolder() = default;
 HeldFolder::HeldFolder(HeldFolder&&) noexcept = default;
 HeldFolder& HeldFolder::operator=(HeldFolder&&) noexcept = default;
 
-Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
+// Trusted is Follow here: FAT and exFAT keep no owners, and NTFS's are the
+// folder's permissions to decide.
+Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last, QString*)
 {
     // Shared for deleting too: the run removes an emptied source folder it holds.
     const DWORD flags =
@@ -35,11 +37,7 @@ Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
         return Result<HeldFolder>::Failure(LastWin32Errno());
     // A junction or a link is not followed; another reparse point (a cloud
     // folder) is the folder it stands for.
-    if (FILE_ATTRIBUTE_TAG_INFO tag{};
-        (hold->opened.info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-        ::GetFileInformationByHandleEx(hold->handle.get(), FileAttributeTagInfo, &tag,
-                                       sizeof tag) &&
-        (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT))
+    if (last == LastName::NoLink && win32::IsLinkHandle(hold->handle.get()))
         return Result<HeldFolder>::Failure(ELOOP);
     if (!hold->opened.isFolder())
         return Result<HeldFolder>::Failure(ENOTDIR);
@@ -48,6 +46,15 @@ Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last)
     held.shown_ = folder;
     held.reached_ = folder;
     return held;
+}
+
+FolderMark HeldFolder::mark() const
+{
+    if (!hold_)
+        return {};
+    const BY_HANDLE_FILE_INFORMATION& info = hold_->opened.info;
+    return {info.dwVolumeSerialNumber,
+            (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 OpResult HeldFolder::Check() const

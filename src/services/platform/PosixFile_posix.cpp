@@ -8,13 +8,25 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tallyfold::posix {
 
 OpResult Outcome(int result)
 {
     return {result == 0 ? 0 : LastErrno()};
+}
+
+QString UserName(uid_t uid)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return FileNameFromBytes(QByteArray(found->pw_name));
+    return QString::number(uid);
 }
 
 QByteArray Native(const QString& path)

@@ -15,6 +15,9 @@ namespace tallyfold::posix {
 
 using FileStatus = struct stat;
 
+// The login name of a user, or the number when the system has no name.
+QString UserName(uid_t uid);
+
 // Success for a call that returned 0, else its errno.
 OpResult Outcome(int result);
 

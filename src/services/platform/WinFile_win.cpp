@@ -57,16 +57,46 @@ QString FolderOf(const QString& path)
     return ProgramPath(QFileInfo(path).absolutePath());
 }
 
+bool IsLinkHandle(HANDLE handle)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+           (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+            tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+bool IsLinkPath(const QString& path)
+{
+    const Handle handle(::CreateFileW(
+        WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return handle.valid() && IsLinkHandle(handle.get());
+}
+
 OpResult OpenSource(const QString& path, bool forMove, Source& source)
 {
     if (IsFolderAttributes(Attributes(path)))
         return {EISDIR};
     const DWORD access = forMove ? GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES : GENERIC_READ;
     const DWORD share = forMove ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_DELETE;
-    source.handle = Handle(::CreateFileW(WidePath(path).c_str(), access, share, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const auto open = [&](DWORD flags) {
+        return Handle(::CreateFileW(WidePath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr));
+    };
+    // The name itself first: a link there is refused, never read through.
+    source.handle = open(FILE_FLAG_OPEN_REPARSE_POINT);
     if (!source.handle.valid())
         return {LastWin32Errno()};
+    if (IsLinkHandle(source.handle.get()))
+        return {ELOOP};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(source.handle.get(), &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        source.handle = open(0);
+        if (!source.handle.valid())
+            return {LastWin32Errno()};
+    }
     // A device or pipe put in a source's place fails the file, never blocks it.
     if (::GetFileType(source.handle.get()) != FILE_TYPE_DISK)
         return {EINVAL};

@@ -98,7 +98,16 @@ struct Source
     Identity before;
 };
 
+// Opens a source for reading (and, for a move, deleting). A link or a
+// junction at its name is not followed (ELOOP).
 OpResult OpenSource(const QString& path, bool forMove, Source& source);
+
+// Whether handle, opened with FILE_FLAG_OPEN_REPARSE_POINT, is a symbolic
+// link or a junction; another reparse point (a cloud file) is what it
+// stands for.
+bool IsLinkHandle(HANDLE handle);
+// Whether a link or a junction stands at path itself.
+bool IsLinkPath(const QString& path);
 
 // A file being written in the target's folder under a temporary name of
 // ours that says which target it is for, which takes the final name only when it is complete and
