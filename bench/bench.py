@@ -60,17 +60,19 @@ def make_dataset(folder, count, size):
                 left -= len(chunk)
 
 
-def cut_short_at_half(data, book):
-    """What a copy of data into book leaves when it is killed after its
-    first half arrived: the plan file, and those files under their names."""
+def cut_short_at_half(data, book, digits):
+    """What a copy of data into book (names of digits digits) leaves when it
+    is killed after its first half arrived: the plan file, and those files
+    under their names."""
     names = sorted(os.listdir(data))
     os.makedirs(book)
     lines = ["tallyfold plan 1", "source " + os.path.abspath(data) + "/"]
     for k, name in enumerate(names, 1):
         info = os.stat(os.path.join(data, name))
-        lines.append(f"{k:05d}.gkf\t{info.st_size}\t{info.st_mtime_ns}\t{name}")
+        target = f"{k:0{digits}d}.gkf"
+        lines.append(f"{target}\t{info.st_size}\t{info.st_mtime_ns}\t{name}")
         if k <= len(names) // 2:
-            shutil.copyfile(os.path.join(data, name), os.path.join(book, f"{k:05d}.gkf"))
+            shutil.copyfile(os.path.join(data, name), os.path.join(book, target))
     with open(os.path.join(book, ".tallyfold-plan"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -148,9 +150,9 @@ class Bench:
         self.server = server
         return card
 
-    def ours(self, dest, source, move, prefix=()):
+    def ours(self, dest, source, move, prefix=(), digits=5):
         argv = list(prefix) + PIN + [self.cli, "--result", dest + "/", "--name", "Bench",
-                                     "--digits", "5", source]
+                                     "--digits", str(digits), source]
         if move:
             argv.insert(len(prefix) + len(PIN) + 1, "--move")
         return timed(argv)
@@ -196,16 +198,17 @@ class Bench:
         if self.only and self.only not in name:
             return []
         dest = os.path.join(self.work, "out")
+        digits = len(str(len(os.listdir(data))))
         resumed, whole = [], []
         for _ in range(self.runs):
             fresh(dest)
-            cut_short_at_half(data, os.path.join(dest, "Bench"))
+            cut_short_at_half(data, os.path.join(dest, "Bench"), digits)
             run(["sync"])
-            resumed.append(self.ours(dest, data, False))
+            resumed.append(self.ours(dest, data, False, digits=digits))
             if reference is None:
                 fresh(dest)
                 run(["sync"])
-                whole.append(self.ours(dest, data, False))
+                whole.append(self.ours(dest, data, False, digits=digits))
         shutil.rmtree(dest, ignore_errors=True)
         self.rows.append((name, resumed, whole or [t * scale for t in reference], goal))
         print(f"done: {name}", file=sys.stderr, flush=True)
