@@ -18,11 +18,17 @@ put another in perspective):
   sync, which makes the reference durable too;
 - copies on one ext4 filesystem, 10,000 x 4 KiB and 2,000 x 200 KiB, against
   cp --preserve=timestamps; a 1 GiB copy and moves to a tmpfs;
+- a copy of 10,000 x 4 KiB cut short after its first half, finished by a
+  rerun (every arrived file compared in full), against a fresh run of the
+  whole book; the same at 100,000 files, against ten times the 10,000-file
+  rerun, which is 1.0 for a rerun that grows linearly;
 - the window program to its first frame on Xvfb (the first drawing on its
   window that the X server reports through DAMAGE: first-frame.c), against a
   bare Qt Widgets window built here, and one with a line of text;
 - the peak memory of a 10,000-file copy, each program's own (GNU time), beside
-  cp's and /bin/true's.
+  cp's and /bin/true's;
+- the fsync-family calls of the 10,000-file cross-volume move and of mv +
+  sync -f (strace -c).
 
 Needs root (tmpfs, loop device, FUSE), strace, xvfb-run, GNU time, exfat-fuse,
 a C compiler with libxcb-damage's headers and a C++ compiler with Qt's
@@ -52,6 +58,32 @@ def make_dataset(folder, count, size):
             while left > 0:
                 f.write(chunk[: min(left, len(chunk))])
                 left -= len(chunk)
+
+
+def cut_short_at_half(data, book, digits):
+    """What a copy of data into book (names of digits digits) leaves when it
+    is killed after its first half arrived: the plan file, and those files
+    under their names."""
+    names = sorted(os.listdir(data))
+    os.makedirs(book)
+    lines = ["tallyfold plan 1", "source " + os.path.abspath(data) + "/"]
+    for k, name in enumerate(names, 1):
+        info = os.stat(os.path.join(data, name))
+        target = f"{k:0{digits}d}.gkf"
+        lines.append(f"{target}\t{info.st_size}\t{info.st_mtime_ns}\t{name}")
+        if k <= len(names) // 2:
+            shutil.copyfile(os.path.join(data, name), os.path.join(book, target))
+    with open(os.path.join(book, ".tallyfold-plan"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def sync_calls(argv):
+    """The fsync-family calls argv makes, its children's too (strace -c)."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        run(["strace", "-f", "-c", "-o", report.name, "-e", "trace=fsync,fdatasync,syncfs"]
+            + argv)
+        return sum(int(line.split()[3]) for line in report.read().splitlines()
+                   if line.split()[-1:] and line.split()[-1] in ("fsync", "fdatasync", "syncfs"))
 
 
 def run(argv, **kwargs):
@@ -118,9 +150,9 @@ class Bench:
         self.server = server
         return card
 
-    def ours(self, dest, source, move, prefix=()):
+    def ours(self, dest, source, move, prefix=(), digits=5):
         argv = list(prefix) + PIN + [self.cli, "--result", dest + "/", "--name", "Bench",
-                                     "--digits", "5", source]
+                                     "--digits", str(digits), source]
         if move:
             argv.insert(len(prefix) + len(PIN) + 1, "--move")
         return timed(argv)
@@ -159,6 +191,49 @@ class Bench:
                 shutil.rmtree(dest, ignore_errors=True)
         self.rows.append((name, ours, theirs, goal))
         print(f"done: {name}", file=sys.stderr, flush=True)
+
+    def resume(self, name, goal, data, scale=1, reference=None):
+        """Ours finishing a copy of data cut short at half, against a fresh run
+        of the whole book by ours (or, given, reference seconds times scale)."""
+        if self.only and self.only not in name:
+            return []
+        dest = os.path.join(self.work, "out")
+        digits = len(str(len(os.listdir(data))))
+        resumed, whole = [], []
+        for _ in range(self.runs):
+            fresh(dest)
+            cut_short_at_half(data, os.path.join(dest, "Bench"), digits)
+            run(["sync"])
+            resumed.append(self.ours(dest, data, False, digits=digits))
+            if reference is None:
+                fresh(dest)
+                run(["sync"])
+                whole.append(self.ours(dest, data, False, digits=digits))
+        shutil.rmtree(dest, ignore_errors=True)
+        self.rows.append((name, resumed, whole or [t * scale for t in reference], goal))
+        print(f"done: {name}", file=sys.stderr, flush=True)
+        return resumed
+
+    def move_sync_calls(self, data, dest_root):
+        dest = os.path.join(dest_root, "out")
+        counts = []
+        for tool in ("ours", "theirs"):
+            fresh(dest)
+            source = os.path.join(self.work, "movesrc")
+            shutil.rmtree(source, ignore_errors=True)
+            run(["cp", "-a", data, source])
+            if tool == "ours":
+                argv = [self.cli, "--result", dest + "/", "--name", "Bench", "--digits", "5",
+                        "--move", source]
+            else:
+                book = os.path.join(dest, "Bench")
+                os.makedirs(book)
+                paths = [os.path.join(source, n) for n in sorted(os.listdir(source))]
+                argv = ["sh", "-c", '"$@" && sync -f "$0"', book, "mv"] + paths + [book]
+            counts.append(sync_calls(argv))
+        shutil.rmtree(dest, ignore_errors=True)
+        self.notes.append(f"fsync-family calls, cross-volume move of 10,000 x 4 KiB: "
+                          f"tallyfold-cli {counts[0]}, mv + sync -f {counts[1]}")
 
     def gui_start(self):
         if self.only and self.only not in "GUI start":
@@ -265,8 +340,10 @@ def main():
         medium = os.path.join(bench.work, "medium")
         make_dataset(medium, 2000, 200 << 10)
 
-        bench.case("cross-volume move, fsync 20 ms, 10000 x 4 KiB (vs mv + sync -f)", 1.3,
+        bench.case("cross-volume move, fsync 20 ms, 10000 x 4 KiB (vs mv + sync -f)", 1.1,
                    small, tmpfs, move=True, sync="-f", prefix=SYNC_DELAY)
+        if not bench.only or "calls" in bench.only:
+            bench.move_sync_calls(small, tmpfs)
         bench.case("cross-volume move, fsync 20 ms, 2000 x 200 KiB (vs mv + sync -f)", 1.3,
                    medium, tmpfs, move=True, sync="-f", prefix=SYNC_DELAY)
         bench.case("copy 10000 x 4 KiB, ext4 (vs cp --preserve=timestamps)", 1.05, small,
@@ -275,6 +352,14 @@ def main():
                    bench.work)
         if not bench.only or "memory" in bench.only:
             bench.peak_memory(small)
+        tenth = bench.resume("resume a copy cut short at half, 10000 x 4 KiB (vs a fresh run)",
+                             1.3, small)
+        linear = "resume a copy cut short at half, 100000 x 4 KiB (vs 10 x the 10000)"
+        if tenth and (not bench.only or bench.only in linear):
+            large = os.path.join(bench.work, "large")
+            make_dataset(large, 100000, 4 << 10)
+            bench.resume(linear, 1.2, large, scale=10, reference=tenth)
+            shutil.rmtree(large)
         shutil.rmtree(small)
         shutil.rmtree(medium)
 

@@ -160,7 +160,7 @@ int Run(const cli::CliOptions& options)
     cli::TerminalHost host;
     cli::CatchStopSignals();
     const RunSummary summary = RunBook(state, {host, host, questions}, options.bookName,
-                                       options.digits, options.extension);
+                                       options.digits, options.extension, found);
     switch (summary.outcome) {
     case RunSummary::AllArrived:
         return kAllArrived;

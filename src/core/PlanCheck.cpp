@@ -77,21 +77,28 @@ std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sour
     return shape;
 }
 
-FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir)
+FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir,
+                       const FoundPlan& earlier)
 {
     FoundPlan found;
-    const Result<PlanFile> read = ReadPlanFile(bookFolder);
-    if (!read.ok()) {
+    const Result<QByteArray> bytes = ReadPlanFileBytes(bookFolder);
+    if (!bytes.ok()) {
         // No book folder (or a file in its place) holds no plan.
-        const bool none = read.error == ENOENT || read.error == ENOTDIR;
+        const bool none = bytes.error == ENOENT || bytes.error == ENOTDIR;
         found.kind = none ? FoundPlan::None : FoundPlan::Damaged;
         return found;
     }
-    const std::optional<PlanShape> shape = CheckPlanFile(read.value, sourceDir);
+    if (earlier.kind == FoundPlan::Ours && earlier.plan.sourceDir == sourceDir &&
+        earlier.bytes == bytes.value)
+        return earlier;
+    const Result<PlanFile> read = ParsePlanFile(bytes.value);
+    const std::optional<PlanShape> shape =
+        read.ok() ? CheckPlanFile(read.value, sourceDir) : std::nullopt;
     found.kind = shape ? FoundPlan::Ours : FoundPlan::Damaged;
     if (shape) {
         found.plan = read.value;
         found.shape = *shape;
+        found.bytes = bytes.value;
     }
     return found;
 }

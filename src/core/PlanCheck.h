@@ -41,10 +41,15 @@ struct FoundPlan
         Damaged,
     };
     Kind kind = None;
-    PlanFile plan;   // when Ours
-    PlanShape shape; // when Ours
+    PlanFile plan;    // when Ours
+    PlanShape shape;  // when Ours
+    QByteArray bytes; // when Ours: the plan file as it was read
 };
-FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir);
+// A plan file that still holds the bytes of what an earlier look found Ours
+// for the same source folder is not parsed and checked again: the check
+// would say the same.
+FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir,
+                       const FoundPlan& earlier = {});
 
 // The name of a book in resultDir whose run of sourceDir was cut short after
 // all its files had arrived (before its playlist); empty when there is none.

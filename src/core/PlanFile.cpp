@@ -104,12 +104,16 @@ OpResult WritePlanFile(const QString& bookFolder, const PlanFile& plan)
     return WriteFileReplacing(PlanFilePath(bookFolder), PlanFileBytes(plan), Durability::Synced);
 }
 
-Result<PlanFile> ReadPlanFile(const QString& bookFolder)
+Result<QByteArray> ReadPlanFileBytes(const QString& bookFolder)
 {
     // Another's file at the plan's name is read as no more than a plan can
     // be, and never through a link.
-    const Result<QByteArray> bytes =
-        ReadBoundedFile(PlanFilePath(bookFolder), kPlanFileLimit, Links::Refuse);
+    return ReadBoundedFile(PlanFilePath(bookFolder), kPlanFileLimit, Links::Refuse);
+}
+
+Result<PlanFile> ReadPlanFile(const QString& bookFolder)
+{
+    const Result<QByteArray> bytes = ReadPlanFileBytes(bookFolder);
     if (!bytes.ok())
         return Result<PlanFile>::Failure(bytes.error);
     return ParsePlanFile(bytes.value);

@@ -52,4 +52,8 @@ OpResult WritePlanFile(const QString& bookFolder, const PlanFile& plan);
 // file, too large, bytes that are no plan).
 Result<PlanFile> ReadPlanFile(const QString& bookFolder);
 
+// The bytes of the plan file in the book folder, read as ReadPlanFile reads
+// them, not yet parsed.
+Result<QByteArray> ReadPlanFileBytes(const QString& bookFolder);
+
 } // namespace tallyfold

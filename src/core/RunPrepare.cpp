@@ -38,11 +38,12 @@ bool BookIsASource(const AppState& state, const PreparedRun& run)
 // the book folder's plan file is none of ours or a source cannot be
 // measured (said).
 bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookName,
-              const QString& digitCount, const QString& extension, PreparedRun& run)
+              const QString& digitCount, const QString& extension, const FoundPlan& earlier,
+              PreparedRun& run)
 {
     // Comparing a big book's copies takes a while: the window goes on painting.
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
-    FoundPlan found = FindPlanFile(run.folders.InBook(), state.SourceDir);
+    FoundPlan found = FindPlanFile(run.folders.InBook(), state.SourceDir, earlier);
     run.resumed = found.kind == FoundPlan::Ours;
     switch (found.kind) {
     case FoundPlan::Damaged:
@@ -166,7 +167,8 @@ bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vect
 }
 
 Preparation PrepareRun(const AppState& state, const RunHost& host, const QString& bookName,
-                       const QString& digitCount, const QString& extension)
+                       const QString& digitCount, const QString& extension,
+                       const FoundPlan& earlier)
 {
     PreparedRun run;
     run.bookFolder = state.ResultDir + bookName;
@@ -215,7 +217,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     RemoveStaleTemporaries(run.folders.InBook());
     RemoveStaleTemporariesOf(ReachedPlaylistPath(state, bookName, run.folders));
 
-    if (!PlanJobs(state, host, bookName, digitCount, extension, run))
+    if (!PlanJobs(state, host, bookName, digitCount, extension, earlier, run))
         return {};
     if (BookIsASource(state, run)) {
         Refuse(host.events, texts::BookFolderIsSource(run.bookFolder));

@@ -48,8 +48,10 @@ struct Preparation
 // writes the plan file. Nothing of the book folder is touched before the
 // lock is held; a run that stops says why (but for a declined question)
 // and leaves everything as it was.
+// earlier: what a look at the book folder before the lock found (FindPlanFile).
 Preparation PrepareRun(const AppState& state, const RunHost& host, const QString& bookName,
-                       const QString& digitCount, const QString& extension);
+                       const QString& digitCount, const QString& extension,
+                       const FoundPlan& earlier = {});
 
 // Whether the room for the jobs still to do is there; says so when not.
 // The room is measured where the data goes: the book folder when it exists

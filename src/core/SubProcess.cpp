@@ -30,9 +30,9 @@ TargetTables TablesFor(const std::vector<Job>& jobs, const PlanShape& shape)
 } // namespace
 
 RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName,
-                   const QString& digitCount, const QString& extension)
+                   const QString& digitCount, const QString& extension, const FoundPlan& earlier)
 {
-    Preparation prepared = PrepareRun(state, host, bookName, digitCount, extension);
+    Preparation prepared = PrepareRun(state, host, bookName, digitCount, extension, earlier);
     if (!prepared.run)
         return {prepared.stoppedAs};
     PreparedRun& run = *prepared.run;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/PlanCheck.h"
 #include "core/RunHost.h"
 
 #include <QString>
@@ -18,8 +19,11 @@ namespace tallyfold {
 // short is finished by the next run of the same book with the numbers it
 // planned; host.questions decides whether to finish it, and whether a book
 // folder holding an earlier book may be used.
+// earlier: what a look at the book folder before the run found
+// (FindPlanFile); a plan file unchanged since is not parsed again.
 RunSummary RunBook(AppState& state, const RunHost& host, const QString& bookName,
-                   const QString& digitCount, const QString& extension);
+                   const QString& digitCount, const QString& extension,
+                   const FoundPlan& earlier = {});
 
 // How many entries of an earlier book the folder holds: everything but our
 // temporary files and a run's plan file.

@@ -4,6 +4,9 @@
 #include "TestMain.h"
 #include "core/PlanCheck.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
 
@@ -95,6 +98,45 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, sourceDir);
         QVERIFY(!CheckPlanFile(Plan(lines, sourceDir), kSource));
+    }
+
+    // A run looks again under its lock: what a look before it found stands
+    // only while the plan file holds the same bytes.
+    void anEarlierLookStandsWhileTheBytesAreTheSame_data()
+    {
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<QString>("sourceDir");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("digits");
+        QTest::newRow("unchanged") << QString() << kSource << int(FoundPlan::Ours) << 99;
+        QTest::newRow("rewritten") << u"rewritten"_s << kSource << int(FoundPlan::Ours) << 3;
+        QTest::newRow("damaged") << u"damaged"_s << kSource << int(FoundPlan::Damaged) << 0;
+        QTest::newRow("another source folder")
+            << QString() << u"/home/u/Другая/"_s << int(FoundPlan::Damaged) << 0;
+    }
+
+    void anEarlierLookStandsWhileTheBytesAreTheSame()
+    {
+        QFETCH(QString, since);
+        QFETCH(QString, sourceDir);
+        QFETCH(int, kind);
+        QFETCH(int, digits);
+        QTemporaryDir dir;
+        const QString book = dir.path() + u'/';
+        QVERIFY(WritePlanFile(book, Plan({u"0001.gkf\t1.mp3"_s})).ok());
+        FoundPlan earlier = FindPlanFile(book, kSource);
+        QCOMPARE(earlier.kind, FoundPlan::Ours);
+        earlier.shape.digits = 99; // what shows that the earlier look was taken
+        if (since == u"rewritten"_s)
+            QVERIFY(WritePlanFile(book, Plan({u"001.gkf\t1.mp3"_s})).ok());
+        if (since == u"damaged"_s) {
+            QFile file(PlanFilePath(book));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("0002.gkf\n");
+        }
+        const FoundPlan found = FindPlanFile(book, sourceDir, earlier);
+        QCOMPARE(int(found.kind), kind);
+        QCOMPARE(found.shape.digits, digits);
     }
 
     void aNegativeSizeIsNoPlan()

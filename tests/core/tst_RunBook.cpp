@@ -812,9 +812,11 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, reason);
         MakeBook(3);
-        int publishes = 0; // the run's plan, then the copies
+        // The run's plan, then the copies that wait closed under a temporary
+        // name (the first waits open, unnamed): the second copy's fails.
+        int publishes = 0;
         posix::SetFaultHook([&](posix::Call call) {
-            return call == posix::Call::Linkat && ++publishes == 3 ? error : 0;
+            return call == posix::Call::Linkat && ++publishes == 2 ? error : 0;
         });
         const RunSummary summary = Run();
         QCOMPARE(summary.outcome, RunSummary::SomeFailed);

@@ -31,6 +31,11 @@ private slots:
         QTest::newRow("the last byte") << big << big - 1 << big << false;
         QTest::newRow("a chunk's last byte") << big << (qsizetype(1) << 20) - 1 << big << false;
         QTest::newRow("one byte longer") << big << qsizetype(-1) << big + 1 << false;
+        // A file within one chunk is read in one go.
+        QTest::newRow("small, alike")
+            << qsizetype(4096) << qsizetype(-1) << qsizetype(4096) << true;
+        QTest::newRow("small, the last byte")
+            << qsizetype(4096) << qsizetype(4095) << qsizetype(4096) << false;
     }
 
     void filesAreAlikeOnlyToTheirLastByte()
@@ -50,7 +55,7 @@ private slots:
         const Result<bool> compared = SameContent(a, b, [&] { ++chunks; });
         QVERIFY(compared.ok());
         QCOMPARE(compared.value, same);
-        if (same && size > 0)
+        if (same && size > (qsizetype(1) << 20))
             QVERIFY(chunks >= 3); // the window went on painting
     }
 

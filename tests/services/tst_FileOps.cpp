@@ -135,17 +135,39 @@ class FileOpsTest : public QObject
             WriteBytes(root_ + QString::number(k) + u".mp3"_s, Pattern(k, size));
     }
 
-    // Moves 1.mp3 … files.mp3 of the test's folder to 1.gkf … in target
-    // through one FileMover; how many arrived.
+    // Moves (or copies) 1.mp3 … files.mp3 of the test's folder to 1.gkf … in
+    // target through one FileMover (or FileCopier); the errno of each.
+    QList<int> TransferNumbered(bool move, int files, const QString& target)
+    {
+        QList<int> errors(files, -1);
+        const FileDone done = [&](int index, OpResult result) { errors[index] = result.error; };
+        FileMover mover(done);
+        FileCopier copier(done);
+        for (int k = 1; k <= files; ++k) {
+            const QString source = root_ + QString::number(k) + u".mp3"_s;
+            const QString to = target + QString::number(k) + u".gkf"_s;
+            if (move)
+                mover.Move(k - 1, source, to);
+            else
+                copier.Copy(k - 1, source, to);
+        }
+        mover.Finish();
+        copier.Finish();
+        return errors;
+    }
+
+    // The rows of a test made by a copy and by a move alike.
+    static void CopyAndMoveRows()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    // How many of the moves of TransferNumbered arrived.
     int MoveNumbered(int files, const QString& target)
     {
-        int arrived = 0;
-        FileMover mover([&](int, OpResult result) { arrived += result.ok() ? 1 : 0; });
-        for (int k = 1; k <= files; ++k)
-            mover.Move(k - 1, root_ + QString::number(k) + u".mp3"_s,
-                       target + QString::number(k) + u".gkf"_s);
-        mover.Finish();
-        return arrived;
+        return int(TransferNumbered(true, files, target).count(0));
     }
 
 private:
@@ -427,12 +449,7 @@ private slots:
         QCOMPARE(left, (QStringList{u"b.mp3"_s, u"other"_s}));
     }
 
-    void fifoInASourcesPlaceFailsAtOnce_data()
-    {
-        QTest::addColumn<bool>("move");
-        QTest::newRow("copy") << false;
-        QTest::newRow("move") << true;
-    }
+    void fifoInASourcesPlaceFailsAtOnce_data() { CopyAndMoveRows(); }
 
     void fifoInASourcesPlaceFailsAtOnce()
     {
@@ -467,6 +484,7 @@ private slots:
                     unsyncedName = false;
                 break;
             case posix::Call::Linkat:
+            case posix::Call::Rename:
                 unsyncedName = true;
                 break;
             case posix::Call::Unlink:
@@ -512,8 +530,8 @@ private slots:
             if (call == posix::Call::Fstatfs && syncfsUnknown)
                 return ENOSYS;
             syncs += call == posix::Call::Fsync || call == posix::Call::Syncfs ? 1 : 0;
-            unsyncedName =
-                call == posix::Call::Linkat || (unsyncedName && call != posix::Call::Fsync);
+            unsyncedName = call == posix::Call::Linkat || call == posix::Call::Rename ||
+                           (unsyncedName && call != posix::Call::Fsync);
             return 0;
         });
         int arrived = 0;
@@ -550,6 +568,49 @@ private slots:
         QCOMPARE(MoveNumbered(kFiles, other.path()), kFiles);
         QVERIFY2(syncs <= 30, qPrintable(QString::number(syncs)));
         QCOMPARE(ReadBytes(other.path() + u"9999.gkf"_s), Pattern(9999, 16));
+    }
+
+    // Where syncfs reaches the medium, a batch waits with its files closed:
+    // more small files than may wait open cost one sync of the filesystem and
+    // one of the folder.
+    void manySmallFilesSyncTheirFilesystemOnce_data() { CopyAndMoveRows(); }
+    void manySmallFilesSyncTheirFilesystemOnce()
+    {
+        QFETCH(bool, move);
+        ScratchMount other("32m");
+        TALLYFOLD_REQUIRE_MOUNT(other);
+        constexpr int files = 2000; // twice what may wait open
+        WriteNumbered(files, 100);
+        int syncfs = 0;
+        int fsync = 0;
+        const HookGuard guard([&](posix::Call call) {
+            syncfs += call == posix::Call::Syncfs ? 1 : 0;
+            fsync += call == posix::Call::Fsync ? 1 : 0;
+            return 0;
+        });
+        QCOMPARE(TransferNumbered(move, files, other.path()).count(0), files);
+        QCOMPARE(syncfs, 1);
+        QCOMPARE(fsync, 1);
+        QCOMPARE(ReadBytes(other.path() + QString::number(files) + u".gkf"_s), Pattern(files, 100));
+        QCOMPARE(Entries(other.path()).size(), files);
+        QCOMPARE(Entries(root_).size(), move ? 0 : files);
+    }
+
+    // The sync of a filesystem cannot say which file's data failed: none of
+    // its batch arrives, no name or temporary file is left, no source goes.
+    void aFailedSyncfsFailsEveryFileOfItsBatch_data() { CopyAndMoveRows(); }
+    void aFailedSyncfsFailsEveryFileOfItsBatch()
+    {
+        QFETCH(bool, move);
+        ScratchMount other("8m");
+        TALLYFOLD_REQUIRE_MOUNT(other);
+        constexpr int kFiles = 50;
+        WriteNumbered(kFiles, 100);
+        const HookGuard guard(FailNth(posix::Call::Syncfs, 1, EIO));
+        QCOMPARE(TransferNumbered(move, kFiles, other.path()), QList<int>(kFiles, EIO));
+        QCOMPARE(Entries(other.path()), QStringList());
+        QCOMPARE(Entries(root_).size(), kFiles);
+        QCOMPARE(ReadBytes(root_ + u"50.mp3"_s), Pattern(50, 100));
     }
 
     void sameFileAndSameMount()

@@ -20,8 +20,12 @@ bool SyncfsWritesData(int fd)
     return type != -1 && type != kFuseMagic;
 }
 
+// A batch of files that wait open stays within the descriptors to spare.
 constexpr std::size_t kBatchFiles = 1000;
-constexpr std::int64_t kBatchBytes = std::int64_t(512) << 20;
+// A sync of a whole filesystem waits for at most this much data: on a card
+// that writes 10-20 MB/s a few seconds, in which the run cannot stop nor the
+// window repaint, while its two sync calls cost about 1% of the writing.
+constexpr std::int64_t kBatchBytes = std::int64_t(64) << 20;
 
 std::size_t BatchFiles()
 {
@@ -30,25 +34,18 @@ std::size_t BatchFiles()
     return files;
 }
 
-template <typename T> bool Contains(const std::vector<T>& items, const T& item)
-{
-    return std::find(items.begin(), items.end(), item) != items.end();
-}
-
 } // namespace
 
 OpResult DurableBatch::Add(std::unique_ptr<PendingFile> file, const QByteArray& target,
                            std::int64_t bytes)
 {
-    Waiting waiting{std::move(file), target, FolderOf(target), false, 0, Descriptor()};
+    Waiting waiting{std::move(file), target, FolderOf(target), false, 0, Descriptor(), 0};
     if (waiting.file->named()) {
         if (const OpResult published = waiting.file->Publish(target, replace_); !published.ok())
             return published;
         waiting.published = true;
     }
-    bytes_ += bytes;
-    files_.push_back(std::move(waiting));
-    return {};
+    return Take(std::move(waiting), bytes);
 }
 
 OpResult DurableBatch::AddInPlace(const QByteArray& target)
@@ -56,13 +53,46 @@ OpResult DurableBatch::AddInPlace(const QByteArray& target)
     Descriptor file(Open(target.constData(), O_RDONLY | O_NONBLOCK));
     if (!file.valid())
         return {LastErrno()};
-    files_.push_back({nullptr, target, FolderOf(target), true, 0, std::move(file)});
+    return Take({nullptr, target, FolderOf(target), true, 0, std::move(file), 0}, 0);
+}
+
+OpResult DurableBatch::Take(Waiting waiting, std::int64_t bytes)
+{
+    // A copy that fails to join takes its name back; an earlier run's keeps it.
+    const auto refused = [&waiting](int error) {
+        if (waiting.file && waiting.published)
+            Unlink(waiting.target.constData());
+        return OpResult{error};
+    };
+    FileStatus info{};
+    if (Fstat(waiting.fd(), &info) != 0)
+        return refused(LastErrno());
+    auto volume = std::find_if(volumes_.begin(), volumes_.end(),
+                               [&](const Volume& seen) { return seen.device == info.st_dev; });
+    if (volume == volumes_.end())
+        volume = volumes_.insert(volumes_.end(),
+                                 {info.st_dev, SyncfsWritesData(waiting.fd()), files_.size(), 0});
+    waiting.volume = std::size_t(volume - volumes_.begin());
+    // The first file of a filesystem keeps its descriptor for the sync: it
+    // was opened before any write of the batch.
+    const bool waitsOpen = !volume->syncedWhole || volume->first == files_.size();
+    if (!waitsOpen) {
+        OpResult closed =
+            waiting.file && !waiting.published ? waiting.file->NameTemporarily() : OpResult{};
+        if (closed.ok())
+            closed = waiting.Close();
+        if (!closed.ok())
+            return refused(closed.error);
+    }
+    open_ += waitsOpen ? 1 : 0;
+    bytes_ += bytes;
+    files_.push_back(std::move(waiting));
     return {};
 }
 
 bool DurableBatch::Full() const
 {
-    return files_.size() >= BatchFiles() || bytes_ >= kBatchBytes;
+    return open_ >= BatchFiles() || bytes_ >= kBatchBytes;
 }
 
 std::vector<int> DurableBatch::Flush()
@@ -75,26 +105,26 @@ std::vector<int> DurableBatch::Flush()
     for (const Waiting& waiting : files_)
         outcomes.push_back(waiting.error);
     files_.clear();
+    volumes_.clear();
+    open_ = 0;
     bytes_ = 0;
     return outcomes;
 }
 
 void DurableBatch::SyncData()
 {
-    std::vector<dev_t> synced;
+    for (Volume& volume : volumes_) {
+        if (volume.syncedWhole && Syncfs(files_[volume.first].fd()) != 0)
+            volume.error = LastErrno();
+    }
     for (Waiting& waiting : files_) {
-        const int fd = waiting.fd();
-        FileStatus copy{};
-        bool done = Fstat(fd, &copy) == 0 && Contains(synced, copy.st_dev);
-        if (!done && SyncfsWritesData(fd) && Syncfs(fd) == 0) {
-            synced.push_back(copy.st_dev);
-            done = true;
-        }
-        if (!done && Fsync(fd) != 0) {
+        const Volume& volume = volumes_[waiting.volume];
+        if (volume.syncedWhole)
+            waiting.error = volume.error;
+        else if (Fsync(waiting.fd()) != 0)
             waiting.error = LastErrno();
-            if (waiting.published)
-                Unlink(waiting.target.constData());
-        }
+        if (waiting.error != 0 && waiting.published)
+            Unlink(waiting.target.constData());
     }
 }
 
@@ -106,7 +136,7 @@ void DurableBatch::PublishAll()
         OpResult result =
             waiting.published ? OpResult{} : waiting.file->Publish(waiting.target, replace_);
         waiting.published = waiting.published || result.ok();
-        if (result.ok()) {
+        if (result.ok() && waiting.open()) {
             result = waiting.Close();
             if (!result.ok())
                 Unlink(waiting.target.constData());

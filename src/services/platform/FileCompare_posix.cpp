@@ -4,6 +4,7 @@
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -44,8 +45,11 @@ Result<bool> SameContent(const QString& a, const QString& b, const ChunkDone& ch
         return Result<bool>::Failure(opened.error);
     if (firstInfo.st_size != secondInfo.st_size)
         return false;
-    std::vector<char> x(kChunk);
-    std::vector<char> y(kChunk);
+    // A small file costs its own bytes, not two chunks to clear: one byte
+    // more than it holds, so that its end shows in the first read.
+    const size_t chunk = size_t(std::min<off_t>(off_t(kChunk), firstInfo.st_size + 1));
+    std::vector<char> x(chunk);
+    std::vector<char> y(chunk);
     for (;;) {
         const ssize_t gotX = ReadChunk(first.get(), x);
         const ssize_t gotY = gotX < 0 ? 0 : ReadChunk(second.get(), y);
@@ -53,7 +57,7 @@ Result<bool> SameContent(const QString& a, const QString& b, const ChunkDone& ch
             return Result<bool>::Failure(LastErrno());
         if (gotX != gotY || std::memcmp(x.data(), y.data(), size_t(gotX)) != 0)
             return false;
-        if (gotX < ssize_t(kChunk))
+        if (gotX < ssize_t(chunk))
             return true;
         if (chunkDone)
             chunkDone();

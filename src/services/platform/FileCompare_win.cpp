@@ -3,6 +3,8 @@
 #include "services/platform/Win32Error.h"
 #include "services/platform/WinFile_win.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -39,8 +41,11 @@ Result<bool> SameContent(const QString& a, const QString& b, const ChunkDone& ch
         return Result<bool>::Failure(opened.error);
     if (first.before.size() != second.before.size())
         return false;
-    std::vector<char> x(kChunk);
-    std::vector<char> y(kChunk);
+    // A small file costs its own bytes, not two chunks to clear: one byte
+    // more than it holds, so that its end shows in the first read.
+    const DWORD chunk = DWORD(std::min<std::int64_t>(kChunk, first.before.size() + 1));
+    std::vector<char> x(chunk);
+    std::vector<char> y(chunk);
     for (;;) {
         DWORD gotX = 0;
         DWORD gotY = 0;
@@ -48,7 +53,7 @@ Result<bool> SameContent(const QString& a, const QString& b, const ChunkDone& ch
             return Result<bool>::Failure(LastWin32Errno());
         if (gotX != gotY || std::memcmp(x.data(), y.data(), gotX) != 0)
             return false;
-        if (gotX < kChunk)
+        if (gotX < chunk)
             return true;
         if (chunkDone)
             chunkDone();

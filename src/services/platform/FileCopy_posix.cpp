@@ -152,6 +152,7 @@ void FileCopier::Copy(int index, const QString& source, const QString& target,
     if (const OpResult added = batch_->copies.Add(std::move(out), name, info.st_size); !added.ok())
         return finished_(index, added);
     batch_->indexes.push_back(index);
+    (void)in.close(); // read only: nothing to report, and not held through a flush
     if (batch_->copies.Full())
         Finish();
 }

@@ -91,6 +91,7 @@ void FileMover::Move(int index, const QString& source, const QString& target,
         !added.ok())
         return finished_(index, added);
     batch_->sources.push_back(std::move(moved));
+    (void)in.close(); // read only: nothing to report, and not held through a flush
     if (batch_->copies.Full())
         Finish();
 }

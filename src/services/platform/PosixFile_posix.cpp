@@ -163,6 +163,13 @@ bool PendingFile::onFuse() const
     return fuse;
 }
 
+OpResult PendingFile::NameTemporarily()
+{
+    if (!tempPath_.isEmpty() || LinkUnderTemporaryName())
+        return {};
+    return {LastErrno()};
+}
+
 OpResult PendingFile::Close()
 {
     return {fd_.close() == 0 ? 0 : LastErrno()};

@@ -94,6 +94,10 @@ public:
     // atomically by rename.
     OpResult Publish(const QByteArray& target, bool replace);
 
+    // Gives an unnamed file a temporary name, so that it can be closed
+    // before it is published.
+    OpResult NameTemporarily();
+
     // Closes the descriptor now, so that a delayed write error is seen.
     OpResult Close();
 
