@@ -3,6 +3,7 @@
 
 #include "core/AppState.h"
 #include "windows/DragOnlyButton.h"
+#include "windows/FittedText.h"
 #include "windows/FrmMessage.h"
 #include "windows/MessageStyle.h"
 #include "windows/Sounds.h"
@@ -24,7 +25,7 @@ int ShowMessage(const QString& text, int code, const QString& title)
     FrmMessage box(owner);
     box.Mtext_->hide();
     box.setWindowTitle(caption);
-    box.Mtext_->setPlainText(text);
+    FitTextInto(*box.Mtext_, text);
 
     box.ShowOverOwner();
     box.Mtext_->show();

@@ -342,21 +342,44 @@ private slots:
         QCOMPARE(SoundEventId(sounds.types.first()), sound);
     }
 
-    void aLongTextCanBeReadWhole()
+    // A deep path or a long name loses its middle, so that the last line
+    // (the count, the question) shows; lines with nothing long to shorten
+    // keep the scroll bar, so that nothing is hidden without a sign.
+    void aLongTextShowsItsLastLine_data()
     {
-        const QString path = u"/home/user/"_s + QString(130, u'x') + u"/Книга/"_s;
-        const QString text = path + u"\r\nОбнаружено 1 mp3-файлов."_s;
-        bool scrolls = false;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("a deep path")
+            << u"/home/user/"_s + QString(130, u'x') + u"/Книга/\r\nОбнаружено 1 mp3-файлов."_s
+            << false << u"Обнаружено 1 mp3-файлов."_s;
+        QTest::newRow("a long book name in a question")
+            << u"Папка книги \""_s + QString(125, u'Ж') +
+                   u"\" уже содержит файлы (3).\r\nЗаменить их?"_s
+            << false << u"Заменить их?"_s;
+        QTest::newRow("many short lines") << u"1\r\n2\r\n3\r\n4\r\n5\r\n6"_s << true << u"6"_s;
+    }
+
+    void aLongTextShowsItsLastLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, scrolls);
+        QFETCH(QString, lastLine);
+        bool scrolled = false;
+        QString shown;
         QSize size;
         When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
             auto* mtext = box->findChild<QTextEdit*>(u"Mtext"_s);
-            scrolls = mtext->verticalScrollBar()->isVisible() &&
-                      mtext->verticalScrollBar()->maximum() > 0;
+            scrolled = mtext->verticalScrollBar()->isVisible() &&
+                       mtext->verticalScrollBar()->maximum() > 0;
+            shown = mtext->toPlainText();
             size = box->size();
             QTest::keyClick(box->focusWidget(), Qt::Key_Return);
         });
-        ShowMessage(text, 97, u"not"_s);
-        QVERIFY(scrolls);
+        ShowMessage(text, 97, u"Сообщение."_s);
+        QCOMPARE(scrolled, scrolls);
+        QVERIFY2(shown.endsWith(lastLine), qPrintable(shown));
+        QCOMPARE(shown.contains(u'…'), !scrolls);
         QCOMPARE(size, QSize(450, 90)); // the box keeps its size
     }
 
