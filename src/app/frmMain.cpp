@@ -37,6 +37,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -47,6 +49,9 @@ namespace tallyfold {
 namespace {
 
 const QString kNot = u"not"_s;
+
+// How often a quit asked before the event loop runs looks for it.
+constexpr int kQuitRetryMs = 20;
 
 bool ModifierHeld(const QKeyEvent* event)
 {
@@ -235,11 +240,28 @@ void frmMain::RunTheBook(const QString& bookName, bool resumeAgreed)
 void frmMain::Quit()
 {
     close();
-    QCoreApplication::quit();
+}
+
+void frmMain::QuitOnceTheLoopRuns()
+{
+    // Qt drops a quit that comes before the event loop runs (a close while
+    // start-up's message was answered): the program would run on, windowless.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::quit();
+        return;
+    }
+    // A timer fires in any wait for a box too, which is no loop yet.
+    QTimer::singleShot(kQuitRetryMs, this, &frmMain::QuitOnceTheLoopRuns);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // The owner of a box is disabled, but a window manager still closes it:
+    // the box is answered first, and then nothing of the close is left.
+    if (ModalWindow::AnyShown()) {
+        event->ignore();
+        return;
+    }
     // A run is never cut off in a file: asked to stop, it finishes the file
     // in progress, keeps its plan, and the window closes after its message.
     if (running_) {
@@ -249,6 +271,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    QuitOnceTheLoopRuns();
 }
 
 void frmMain::AskToStop()
@@ -302,6 +325,13 @@ void frmMain::ExtensionKey(int key)
         Vext_->setText(up ? standard[2] : standard[0]);
 }
 
+bool frmMain::ExtensionKnown(const QString& text) const
+{
+    const auto& standard = state_.StdExtensions;
+    return std::find(standard.begin(), standard.end(), text) != standard.end() ||
+           text == CustomExtension_;
+}
+
 void frmMain::ExtensionCheck()
 {
     const QString text = Vext_->text();
@@ -321,9 +351,7 @@ void frmMain::ExtensionCheck()
         refuse(StartVerdictMessage({StartVerdict::ExtensionDotOrSpace, {}}, {}, 0));
         return;
     }
-    const auto& standard = state_.StdExtensions;
-    if (std::find(standard.begin(), standard.end(), text) != standard.end() ||
-        text == CustomExtension_) {
+    if (ExtensionKnown(text)) {
         ButtStart_->setEnabled(true);
         return;
     }
@@ -387,6 +415,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && watched == Vext_ && !checkingExtension_) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // A click on Quit is on the way out: no question, and nothing starts
+        // with an extension that was never asked about.
+        if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == ButtQuit_) {
+            if (!ExtensionKnown(Vext_->text()))
+                ButtStart_->setEnabled(false);
+            return false;
+        }
         // Only leaving the box counts, not another window taking the focus.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             ExtensionCheck();

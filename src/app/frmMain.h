@@ -87,11 +87,15 @@ private:
     void BuildLayout();
     void ExtensionKey(int key);
     void ExtensionCheck();
+    // A standard extension or the one the user agreed to.
+    bool ExtensionKnown(const QString& text) const;
     void DigitKey(int key);
     void OptionClicked(QCheckBox* box, OpResult (*save)(bool on), std::int16_t& flag);
     void Help();
     // Esc or closing the window during a run: asks whether to stop it.
     void AskToStop();
+    // Ends the program as soon as the event loop runs (at once when it does).
+    void QuitOnceTheLoopRuns();
     // F2: the book's order before Start, in the help viewer's window.
     void ShowOrder();
 

@@ -70,7 +70,7 @@ void FRMH::CopyAll()
 
 void FRMH::Close()
 {
-    ReleaseOwner(true);
+    ReleaseOwner();
     hide();
 }
 
@@ -127,7 +127,7 @@ void FRMH::keyPressEvent(QKeyEvent* event)
 
 void FRMH::OnSystemClose()
 {
-    ReleaseOwner(true);
+    ReleaseOwner();
 }
 
 void VEXH(const QString& hText, const QString& hTitle)

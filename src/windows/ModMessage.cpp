@@ -53,7 +53,7 @@ int ShowMessage(const QString& text, int code, const QString& title)
     state.MessageResult = std::int16_t(box.systemCloseAnswer_);
     ModalWindow::WaitUntil([&state] { return state.MessageResult != 0; });
 
-    box.ReleaseOwner(true);
+    box.ReleaseOwner();
     box.hide();
     return state.MessageResult;
 }

@@ -33,25 +33,53 @@ QPointer<QWidget>& MainWindow()
 // How long the window system gets to make the owner active again.
 constexpr int kActivationMs = 500;
 
-// A key meant for a window must not reach its owner: under wine an answered
-// window stays on the screen a while, and a second Enter there is Start. The
-// owner ignores key presses until kKeyGuardMs after the window went, and a key
-// still held from before until it is released.
+// The keys that answer a window: a focused button's Return, keypad Enter
+// and Space, and Esc.
+bool IsAnswerKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+           key == Qt::Key_Escape;
+}
+
+bool IsOpenWindow(const QWidget* window)
+{
+    const auto& windows = OpenWindows();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// The key that answered a window must not reach its owner as well: under wine
+// an answered window stays on the screen a while, and a second Enter there is
+// Start. The owner does not get that key pressed again within kKeyGuardMs
+// after the window went, nor the key held down (auto-repeat) until it is
+// released; every other key reaches it at once, even those that still arrive
+// at the answered window.
 class OwnerKeyGuard final : public QObject
 {
 public:
-    void Arm(QWidget* owner)
+    // Watches every key from the first window on: the answer is a key the
+    // window itself received.
+    void Watch()
     {
-        if (!owner_)
-            QCoreApplication::instance()->installEventFilter(this);
+        if (watching_)
+            return;
+        QCoreApplication::instance()->installEventFilter(this);
+        watching_ = true;
+    }
+
+    // window, owned by owner, has been answered.
+    void Arm(QWidget* owner, QWidget* window)
+    {
         owner_ = owner;
+        answered_ = window;
+        key_ = lastWindow_ == window ? lastKey_ : 0;
+        released_ = !lastKeyDown_;
         since_.start();
-        released_ = false;
     }
 
     bool HoldsBack(const QWidget* window) const
     {
-        return owner_ && owner_ == window && since_.elapsed() < kKeyGuardMs;
+        return owner_ && owner_ == window && key_ != 0 &&
+               (since_.elapsed() < kKeyGuardMs || !released_);
     }
 
     // The window has gone from the screen: the time counts from now.
@@ -65,41 +93,74 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        QWidget* window = widget->window();
+        if (type == QEvent::MouseButtonPress && IsOpenWindow(window)) {
+            lastKey_ = 0; // a click answers with no key
+            lastWindow_ = window;
+            return false;
+        }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
             type != QEvent::ShortcutOverride)
             return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!owner_ || !widget || widget->window() != owner_)
-            return false;
-        const bool inTime = since_.elapsed() < kKeyGuardMs;
-        if (type == QEvent::KeyRelease) {
-            released_ = true;
-            if (!inTime)
-                Disarm();
-            return inTime;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && IsOpenWindow(window) && window != answered_) {
+            if (type == QEvent::KeyPress) {
+                lastKey_ = IsAnswerKey(key->key()) ? key->key() : 0;
+                lastWindow_ = window;
+                lastKeyDown_ = true;
+            }
         }
-        const bool held = static_cast<QKeyEvent*>(event)->isAutoRepeat() && !released_;
-        if (!inTime && !held) {
-            Disarm();
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat() && key->key() == lastKey_)
+            lastKeyDown_ = false;
+        if (!owner_ || (window != owner_ && window != answered_))
             return false;
+        if (HeldBack(type, key)) {
+            // An accepted override keeps the key's shortcut from firing.
+            event->accept();
+            return true;
         }
-        // An accepted override keeps the key's shortcut from firing.
-        event->accept();
-        return true;
+        if (window == answered_ && type != QEvent::ShortcutOverride) {
+            // Typed on: the answered window only waits to go, the owner reads on.
+            QWidget* target = owner_->focusWidget() ? owner_->focusWidget() : owner_.data();
+            QCoreApplication::sendEvent(target, event);
+            return true;
+        }
+        return false;
     }
 
 private:
     static constexpr int kKeyGuardMs = 300;
 
-    void Disarm()
+    bool HeldBack(QEvent::Type type, const QKeyEvent* key)
     {
-        owner_ = nullptr;
-        QCoreApplication::instance()->removeEventFilter(this);
+        if (key_ == 0 || key->key() != key_)
+            return false;
+        const bool inTime = since_.elapsed() < kKeyGuardMs;
+        const bool stillDown = !released_;
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat())
+            released_ = true;
+        // X11 repeats a held key as release and press pairs, Windows as presses.
+        if (key->isAutoRepeat() || type == QEvent::KeyRelease)
+            return stillDown || inTime;
+        // A press held back is held back until it is released too.
+        if (inTime && type == QEvent::KeyPress)
+            released_ = false;
+        return inTime;
     }
 
+    bool watching_ = false;
     QPointer<QWidget> owner_;
+    QPointer<QWidget> answered_;
+    int key_ = 0;
     QElapsedTimer since_;
-    bool released_ = false;
+    bool released_ = true;
+    // The last key a modal window received, and whether it is still down.
+    QPointer<QWidget> lastWindow_;
+    int lastKey_ = 0;
+    bool lastKeyDown_ = false;
 };
 
 OwnerKeyGuard& KeyGuard()
@@ -126,6 +187,13 @@ bool ModalWindow::KeysHeldBack(const QWidget* window)
     return KeyGuard().HoldsBack(window);
 }
 
+bool ModalWindow::AnyShown()
+{
+    const auto& windows = OpenWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const ModalWindow* w) { return w->isVisible(); });
+}
+
 void ModalWindow::SetMainWindow(QWidget* window)
 {
     MainWindow() = window;
@@ -137,6 +205,7 @@ ModalWindow::ModalWindow(QWidget* owner, QSize clientSize)
 {
     setFixedSize(clientSize);
     OpenWindows().push_back(this);
+    KeyGuard().Watch();
 }
 
 ModalWindow::~ModalWindow()
@@ -176,16 +245,18 @@ void ModalWindow::WaitUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void ModalWindow::ReleaseOwner(bool giveFocus)
+void ModalWindow::ReleaseOwner()
 {
     if (!owner_ || !ownerDisabled_)
         return;
     owner_->removeEventFilter(this);
     owner_->setEnabled(true);
     ownerDisabled_ = false;
-    KeyGuard().Arm(owner_);
-    if (!giveFocus)
-        return;
+    KeyGuard().Arm(owner_, this);
+    // Disabling the owner took the focus from its control; keys typed on
+    // while the owner becomes active go there.
+    if (ownerFocus_)
+        ownerFocus_->setFocus();
     owner_->activateWindow();
     // The next handler (a message box opened at once, the user's next key)
     // must find the owner active; the window system answers asynchronously.
@@ -196,7 +267,7 @@ void ModalWindow::ReleaseOwner(bool giveFocus)
     }
     if (ownerFocus_)
         ownerFocus_->setFocus();
-    else
+    else if (!owner_->focusWidget())
         owner_->setFocus();
 }
 

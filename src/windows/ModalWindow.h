@@ -22,12 +22,16 @@ public:
     // else the main window.
     static QWidget* DefaultOwner();
 
-    // Whether window still ignores key presses because a window it owned has
-    // just closed (a key meant for that window must not reach its owner).
+    // Whether window still ignores the key that answered a window it owned
+    // (pressed again just after, or still held down): it was meant for that
+    // window, not its owner.
     static bool KeysHeldBack(const QWidget* window);
 
     // The window DefaultOwner falls back to; not owned.
     static void SetMainWindow(QWidget* window);
+
+    // Whether a window of ours is on the screen, waiting for its answer.
+    static bool AnyShown();
 
     // Lets events run, sleeping until some arrive, until done() holds. Waits
     // nest: a window opened meanwhile finishes its own wait first.
@@ -43,11 +47,11 @@ protected:
     // then disables the owner.
     void ShowOverOwner();
 
-    // Enables the owner again and, when asked, makes it the active window
-    // with the focus where it was, waiting (briefly) until the window system
-    // agrees. Call it before hiding: a hidden window hands the focus to no
-    // one when there is no window manager.
-    void ReleaseOwner(bool giveFocus);
+    // Enables the owner again and makes it the active window with the focus
+    // where it was, waiting (briefly) until the window system agrees. Call it
+    // before hiding: a hidden window hands the focus to no one when there is
+    // no window manager.
+    void ReleaseOwner();
 
     // The window manager closed the window (Alt+F4): end the wait.
     virtual void OnSystemClose() = 0;

@@ -91,7 +91,7 @@ QString InBox(const QString& InLabel, const QString& InTitle, const QString& InV
     ModalWindow::WaitUntil([&box] { return box.answer_ != 0; });
 
     const QString result = box.answer_ == 1 ? box.InText_->text() : QString();
-    box.ReleaseOwner(false);
+    box.ReleaseOwner();
     box.hide();
     return result;
 }

@@ -354,7 +354,7 @@ QString OpenDir(const QString& DirName, const QString& TitleDir)
         result = WithTrailingSeparator(entry.isEmpty() ? picker.CurrentPath_
                                                        : JoinPath(picker.CurrentPath_, entry));
     }
-    picker.ReleaseOwner(true);
+    picker.ReleaseOwner();
     picker.hide();
     return result;
 }

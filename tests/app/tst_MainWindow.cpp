@@ -722,10 +722,18 @@ private slots:
         OpenedBook(u"src"_s);
         window_->Namet()->setText(u"Book7"_s);
         bool stayedOpen = false;
+        bool asked = false;
         QString barText;
         When(u"Сообщение."_s, MessageBoxSettled, [&](QWidget* box) {
-            // Closing while the run is under way asks first; Enter answers "Нет".
-            AnswerMessage(u"Вопрос"_s);
+            // A close while the last message is up waits for it, and asks
+            // nothing of a run that has finished.
+            When(
+                u"Вопрос"_s, AlwaysReady,
+                [&asked](QWidget* question) {
+                    asked = true;
+                    question->close();
+                },
+                nullptr, 300);
             window_->close();
             stayedOpen = window_->isVisible();
             barText = window_->Prot()->text();
@@ -733,6 +741,9 @@ private slots:
         });
         window_->Start();
         QVERIFY(stayedOpen);
+        QVERIFY(!asked);
+        QTest::qWait(50);
+        QVERIFY(window_->isVisible()); // nothing of the close is left
         QCOMPARE(barText, u"100%"_s);
         QCOMPARE(window_->Proi()->width(), 500);
         // The percentage and the bar of the finished run stay; the caption no
