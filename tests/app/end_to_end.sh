@@ -114,6 +114,11 @@ box_id=$(wait_for_window "^Сообщение\.$")
     fail "main window hints: $(xprop -id "$main_id" _MOTIF_WM_HINTS)"
 [[ "$(xprop -id "$box_id" _MOTIF_WM_HINTS)" == *"= 0x3, 0x0, 0xa, 0x0, 0x0" ]] ||
     fail "message box hints: $(xprop -id "$box_id" _MOTIF_WM_HINTS)"
+# A modal window stays off the taskbar; the main window is on it.
+[[ "$(xprop -id "$box_id" _NET_WM_STATE)" == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+    fail "message box state: $(xprop -id "$box_id" _NET_WM_STATE)"
+[[ "$(xprop -id "$main_id" _NET_WM_STATE)" != *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+    fail "main window state: $(xprop -id "$main_id" _NET_WM_STATE)"
 if [[ -n "$window_manager" ]]; then
     # icewm offers moving whatever the hints say (a drag still does not move
     # the window).
