@@ -12,8 +12,8 @@ packages=(
     qt6-base-dev            # Qt 6 Core, Widgets and Test
     qt6-translations-l10n   # Qt's own texts in Russian
     xvfb xauth xdotool      # real windows for the end-to-end test
-    xclip openbox           # the clipboard, and a window manager to run it under too
-    x11-utils procps        # xprop (the frames' hints), pkill
+    xclip openbox icewm     # the clipboard, and window managers to run it under too
+    x11-utils procps        # xprop (the frames' hints), xwininfo, pkill
     libfuse3-dev fuse3      # a volume that hangs, for the drive list
     libcanberra-dev         # desktop sounds (the header; the library loads at run time)
     libxcb1-dev             # the window manager's hints on X11

@@ -8,6 +8,7 @@
 #include "services/program/Arguments.h"
 #include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
+#include "windows/ScreenFit.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
 #include "windows/WindowFrame.h"
@@ -21,6 +22,10 @@ using namespace Qt::StringLiterals;
 namespace tallyfold {
 
 namespace {
+
+// How far down and right of the first a second instance stands, in the
+// screen's pixels.
+constexpr int kInstanceStep = 32;
 
 // Where the first run's picker starts: the program's folder for a copy that
 // lives where its user may write (a portable copy), else the user's home: an
@@ -47,6 +52,7 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
     AppState& state = TheAppState();
     state.AppDir = appDir;
     SetSettingsFile(ResolveIniPath(appDir));
+    FitLayoutToScreen(frmMain::kClientTwips);
 
     const bool settingsExisted = QFileInfo::exists(state.IniPath());
     if (!settingsExisted) {
@@ -62,6 +68,11 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
     auto window = std::make_unique<frmMain>();
     window->setWindowTitle(MainCaption());
     FixWindowFrame(window.get(), true);
+    // A second instance stands beside the first, not on top of it.
+    if (const std::optional<QRect> other = OtherInstanceFrame(window.get())) {
+        const QPoint step = QPoint(kInstanceStep, kInstanceStep) / window->devicePixelRatioF();
+        PlaceOnScreen(window.get(), other->center() + step);
+    }
     window->show();
     window->activateWindow();
     // The first control that can take the focus while the window is idle.

@@ -80,7 +80,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(u"frmMain"_s);
     setWindowIcon(WindowIcon());
     ModalWindow::SetMainWindow(this);
-    setFixedSize(TwipSize(7650, 4425));
+    setFixedSize(TwipSize(kClientTwips.width(), kClientTwips.height()));
     setAcceptDrops(true);
     QFont interfaceFont = font();
     interfaceFont.setPointSize(8);

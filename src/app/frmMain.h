@@ -28,6 +28,9 @@ class frmMain final : public QWidget
 {
     Q_OBJECT
 public:
+    // The client's size in twips, the largest of the program's windows.
+    static constexpr QSize kClientTwips{7650, 4425};
+
     // Works on TheAppState().
     explicit frmMain(QWidget* parent = nullptr);
 

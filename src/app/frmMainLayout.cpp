@@ -8,6 +8,7 @@
 #include "services/settings/Settings.h"
 #include "windows/Appearance.h"
 #include "windows/Controls.h"
+#include "windows/ScreenFit.h"
 #include "windows/SelectOnFocus.h"
 #include "windows/Twips.h"
 
@@ -124,7 +125,7 @@ void frmMain::BuildLayout()
             [this] { OptionClicked(PriorCheck_, SaveHighPriority, state_.Options.HighPriority); });
 
     if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        PlaceOnScreen(this, screen->availableGeometry().center());
 }
 
 } // namespace tallyfold

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tallyfold: the program with its windows.
 #include "Version.h"
+#include "app/BarPicture.h"
 #include "app/DisplayReachable.h"
 #include "app/SubMain.h"
 #include "app/frmMain.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral(TALLYFOLD_PRODUCT));
     QApplication::setApplicationVersion(QStringLiteral(TALLYFOLD_VERSION));
     tallyfold::InstallQtRussian();
+    // Every window of ours, the first run's picker too, shows the program's icon.
+    QApplication::setWindowIcon(tallyfold::WindowIcon());
     tallyfold::RaiseOpenFileLimit();
 
     const std::unique_ptr<tallyfold::frmMain> window =

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/ModalWindow.h"
 
+#include "windows/ScreenFit.h"
 #include "windows/WindowFrame.h"
 
 #include <QApplication>
@@ -225,7 +226,7 @@ void ModalWindow::ShowOverOwner()
     const QRect area =
         owner_ ? owner_->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isValid())
-        move(area.center() - rect().center());
+        PlaceOnScreen(this, area.center());
     FixWindowFrame(this, false);
     show();
     activateWindow();

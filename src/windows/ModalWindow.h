@@ -43,8 +43,8 @@ protected:
 
     QWidget* owner() const { return owner_; }
 
-    // Centres the window on its owner (on the screen without one), shows it,
-    // then disables the owner.
+    // Centres the window on its owner (on the screen without one), inside the
+    // screen's available area, shows it, then disables the owner.
     void ShowOverOwner();
 
     // Enables the owner again and makes it the active window with the focus

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Converting the layout's twips into pixels (15 twips to the pixel).
+// Converting the layout's twips into pixels (15 twips to the pixel), at the
+// layout's scale: 1 unless the largest window would not fit the screen.
 #pragma once
 
 #include <QRect>
@@ -7,17 +8,18 @@
 
 namespace tallyfold {
 
-constexpr int Px(int twips)
-{
-    return twips / 15;
-}
+// The layout's scale, at most 1; every window built after the call takes it.
+double LayoutScale();
+void SetLayoutScale(double scale);
 
-constexpr QRect TwipRect(int left, int top, int width, int height)
+int Px(int twips);
+
+inline QRect TwipRect(int left, int top, int width, int height)
 {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
-constexpr QSize TwipSize(int width, int height)
+inline QSize TwipSize(int width, int height)
 {
     return QSize(Px(width), Px(height));
 }

@@ -203,7 +203,8 @@ void Vexod::RefreshList()
 
 void Vexod::ShowPath()
 {
-    const QString shown = ShownFileName(CurrentPath_);
+    // One form whichever way the folder was reached.
+    const QString shown = WithoutTrailingSeparator(ShownFileName(CurrentPath_));
     // A long path keeps its start and its end, the folder the list shows.
     Dirpath_->setText(
         Dirpath_->fontMetrics().elidedText(shown, Qt::ElideMiddle, Dirpath_->width() - 4));

@@ -2,6 +2,9 @@
 // What the window manager may offer on our windows' frames.
 #pragma once
 
+#include <QRect>
+#include <optional>
+
 class QWidget;
 
 namespace tallyfold {
@@ -10,6 +13,12 @@ namespace tallyfold {
 // offer neither moving, nor resizing, nor minimising or maximising, and
 // closing only where closable. Qt's own hints always allow moving. Call it
 // before each show; it creates the native window.
+// A dialog (Qt::Dialog) is kept off the taskbar.
 void FixWindowFrame(QWidget* window, bool closable);
+
+// The frame of another running instance's main window, a top-level window
+// of the same program (the same window class) that no other window owns, in
+// window's coordinates; the one furthest down and right of several.
+std::optional<QRect> OtherInstanceFrame(QWidget* window);
 
 } // namespace tallyfold

@@ -49,7 +49,63 @@ FixedFrameFilter& Filter()
     return *filter;
 }
 
+// The file name of the program behind a window, upper-cased: "TALLYFOLD.EXE".
+QString ProgramOf(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (!handle)
+        return {};
+    wchar_t path[MAX_PATH];
+    DWORD length = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(handle, 0, path, &length) != 0;
+    CloseHandle(handle);
+    if (!named)
+        return {};
+    const QString full = QString::fromWCharArray(path, int(length));
+    return full.mid(full.lastIndexOf(u'\\') + 1).toUpper();
+}
+
+struct Search
+{
+    HWND own;
+    QString program;
+    std::optional<QRect> found;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<Search*>(data);
+    if (window == search->own || !IsWindowVisible(window) || GetWindow(window, GW_OWNER))
+        return TRUE;
+    if (ProgramOf(window) != search->program)
+        return TRUE;
+    RECT place;
+    if (!GetWindowRect(window, &place))
+        return TRUE;
+    const QRect frame(QPoint(place.left, place.top), QPoint(place.right - 1, place.bottom - 1));
+    if (!search->found || frame.x() + frame.y() > search->found->x() + search->found->y())
+        search->found = frame;
+    return TRUE;
+}
+
 } // namespace
+
+std::optional<QRect> OtherInstanceFrame(QWidget* window)
+{
+    Search search{reinterpret_cast<HWND>(window->winId()), {}, std::nullopt};
+    search.program = ProgramOf(search.own);
+    if (search.program.isEmpty())
+        return std::nullopt;
+    EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatioF();
+    const QRect& found = *search.found;
+    return QRect(QPoint(qRound(found.x() / ratio), qRound(found.y() / ratio)),
+                 QSize(qRound(found.width() / ratio), qRound(found.height() / ratio)));
+}
 
 void FixWindowFrame(QWidget* window, bool closable)
 {

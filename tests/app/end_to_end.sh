@@ -3,13 +3,13 @@
 # The real tallyfold on a virtual display, driven by keys alone, as a user
 # with a keyboard would: first run, one book, a second Open, help, quit; Enter
 # on a focused button; typing straight after Open; a volume that hangs.
-# Usage: end_to_end.sh BIN_DIR [openbox]   (the folder holding tallyfold and
-# ReadMe.txt; with openbox the windows run under that window manager, without
-# it under none)
+# Usage: end_to_end.sh BIN_DIR [openbox|icewm]   (the folder holding tallyfold
+# and ReadMe.txt; with a window manager named the windows run under it,
+# without one under none)
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
-    for tool in xvfb-run xdotool xclip xprop ${2:-}; do
+    for tool in xvfb-run xdotool xclip xprop xwininfo ${2:-}; do
         command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
     # -noreset: with no client left between two programs the server would
@@ -67,6 +67,21 @@ keys_to "^Первый запуск!" Tab Tab space
 main="^Tallyfold - 1\.2\.0$"
 wait_for_window "$main" >/dev/null
 
+# The client window's place on the screen, as X, Y, WIDTH and HEIGHT: from
+# xwininfo, since xdotool's answer under a reparenting window manager can be
+# off by the title bar.
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "X=" $4 }
+        /Absolute upper-left Y/ { print "Y=" $4 }
+        /^ *Width:/ { print "WIDTH=" $2 } /^ *Height:/ { print "HEIGHT=" $2 }'
+}
+
+# The height of the frame above the client, the title bar: the window
+# manager's _NET_FRAME_EXTENTS (left, right, top, bottom).
+frame_top() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= [0-9]*, [0-9]*, \([0-9]*\), [0-9]*$/\1/p'
+}
+
 # Waits until the main window has the keyboard: keys typed go where the
 # program put the focus.
 main_active() {
@@ -99,25 +114,39 @@ box_id=$(wait_for_window "^Сообщение\.$")
     fail "main window hints: $(xprop -id "$main_id" _MOTIF_WM_HINTS)"
 [[ "$(xprop -id "$box_id" _MOTIF_WM_HINTS)" == *"= 0x3, 0x0, 0xa, 0x0, 0x0" ]] ||
     fail "message box hints: $(xprop -id "$box_id" _MOTIF_WM_HINTS)"
+# A modal window stays off the taskbar; the main window is on it.
+[[ "$(xprop -id "$box_id" _NET_WM_STATE)" == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+    fail "message box state: $(xprop -id "$box_id" _NET_WM_STATE)"
+[[ "$(xprop -id "$main_id" _NET_WM_STATE)" != *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+    fail "main window state: $(xprop -id "$main_id" _NET_WM_STATE)"
 if [[ -n "$window_manager" ]]; then
+    # icewm offers moving whatever the hints say (a drag still does not move
+    # the window).
+    refused=(_NET_WM_ACTION_RESIZE _NET_WM_ACTION_MAXIMIZE)
+    [[ "$window_manager" == icewm ]] || refused+=(_NET_WM_ACTION_MOVE)
     for id in "$main_id" "$box_id"; do
         actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
-        [[ "$actions" != *_NET_WM_ACTION_MOVE* && "$actions" != *_NET_WM_ACTION_RESIZE* &&
-            "$actions" != *_NET_WM_ACTION_MAXIMIZE* ]] || fail "the window manager offers: $actions"
+        for action in "${refused[@]}"; do
+            [[ "$actions" != *"$action"* ]] || fail "the window manager offers: $actions"
+        done
     done
-    # A drag by the title bar leaves the main window where it is.
-    eval "$(xdotool getwindowgeometry --shell "$main_id")"
+    # A drag by the title bar, halfway down the frame above the client,
+    # leaves the main window where it is.
+    title=$(frame_top "$main_id")
+    [[ "${title:-0}" -gt 4 ]] || fail "no title bar above the main window: '$title'"
+    eval "$(client_geometry "$main_id")"
     before="$X,$Y"
-    xdotool mousemove $((X + 100)) $((Y - 10)) mousedown 1 mousemove $((X + 60)) $((Y - 50)) \
-        sleep 0.2 mousemove $((X - 150)) $((Y - 150)) sleep 0.2 mouseup 1
-    sleep 0.3
-    eval "$(xdotool getwindowgeometry --shell "$main_id")"
+    xdotool mousemove $((X + 100)) $((Y - title / 2)) mousedown 1 \
+        mousemove $((X + 60)) $((Y - title / 2 - 40)) sleep 0.2 \
+        mousemove $((X - 150)) $((Y - 150)) sleep 0.2 mouseup 1
+    sleep 0.5
+    eval "$(client_geometry "$main_id")"
     [[ "$X,$Y" == "$before" ]] || fail "the main window was dragged from $before to $X,$Y"
 fi
 # A click on the main window while the box is up must not leave the box
 # without its keys: one Return, sent to whoever has the focus, answers it.
 sleep 1 # past the box's settling pause
-eval "$(xdotool getwindowgeometry --shell "$main_id")"
+eval "$(client_geometry "$main_id")"
 xdotool mousemove $((X + 20)) $((Y + HEIGHT - 20)) click 1
 sleep 0.5
 xdotool key Return
@@ -127,6 +156,14 @@ for _ in $(seq 40); do
 done
 xdotool search --onlyvisible --name "^Сообщение\.$" >/dev/null 2>&1 &&
     fail "after a click on the main window Return did not reach the box"
+if [[ "$window_manager" == icewm ]]; then
+    # icewm's Alt+F11 asks for full screen, which the fixed window undoes.
+    main_active
+    xdotool key alt+F11
+    sleep 0.7
+    [[ "$(xprop -id "$main_id" _NET_WM_STATE)" != *FULLSCREEN* ]] ||
+        fail "the main window stayed full-screen"
+fi
 
 book=$app/Results/Book1
 for k in 1 2 3; do

@@ -12,6 +12,9 @@
 #include "services/platform/PosixCalls.h"
 #include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
+#include "windows/Controls.h"
+#include "windows/ScreenFit.h"
+#include "windows/Twips.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +25,8 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -801,6 +806,31 @@ private slots:
         }
         qInfo("font dpi %d, caption face %.2f pt", window_->logicalDpiY(),
               window_->PriorCheck()->font().pointSizeF());
+    }
+
+    // On a screen smaller than the window (the small-screen entry: 800x600
+    // at twice the scale) the layout shrinks until the window and its frame
+    // fit, and the captions shrink with it.
+    void theWindowFitsTheScreen()
+    {
+        window_.reset();
+        FitLayoutToScreen(frmMain::kClientTwips);
+        const auto fullScale = qScopeGuard([] { SetLayoutScale(1); });
+        window_ = std::make_unique<frmMain>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        const QRect area = window_->screen()->availableGeometry();
+        const QRect frame = window_->frameGeometry();
+        QString where;
+        QDebug(&where) << frame << "outside" << area;
+        QVERIFY2(area.contains(frame), qPrintable(where));
+        for (const QWidget* child : window_->findChildren<QWidget*>()) {
+            const QRect place(child->mapTo(window_.get(), QPoint()), child->size());
+            QVERIFY2(window_->rect().contains(place), qPrintable(child->objectName()));
+        }
+        for (const QLabel* label : window_->findChildren<QLabel*>())
+            QVERIFY2(TextFits(label), qPrintable(label->objectName()));
+        captionsFitTheirPlaces();
     }
 };
 

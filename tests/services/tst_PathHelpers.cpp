@@ -95,6 +95,29 @@ private slots:
         QCOMPARE(JoinPath(u"//"_s, u"b"_s), u"/b"_s);
     }
 
+    void withoutTrailingSeparator_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with one") << u"/books/audio/"_s << u"/books/audio"_s;
+        QTest::newRow("without") << u"/books/audio"_s << u"/books/audio"_s;
+        QTest::newRow("doubled") << u"/books//"_s << u"/books"_s;
+        QTest::newRow("root") << u"/"_s << u"/"_s;
+        QTest::newRow("root as the picker passes it") << u"//"_s << u"/"_s;
+        QTest::newRow("drive root") << u"C:/"_s << u"C:/"_s;
+        QTest::newRow("drive root without") << u"C:"_s << u"C:/"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void withoutTrailingSeparator()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, shown);
+        // In the system's separators: "C:\" on Windows.
+        QCOMPARE(WithoutTrailingSeparator(QDir::toNativeSeparators(folder)),
+                 QDir::toNativeSeparators(shown));
+    }
+
     void appFolderEndsWithSeparator()
     {
         const QString folder = AppFolder();

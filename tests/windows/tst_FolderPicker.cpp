@@ -181,6 +181,35 @@ private slots:
         QCOMPARE(result, root_ + u"books/b/b1/"_s);
     }
 
+    // However the folder was reached, its path shows without the separator.
+    void thePathShowsWithoutItsSeparator_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("started with one") << u"books/"_s << 0 << u"books"_s;
+        QTest::newRow("started without") << u"books"_s << 0 << u"books"_s;
+        QTest::newRow("into a folder") << QString() << int(Qt::Key_Right) << u"books"_s;
+        QTest::newRow("a level up") << u"books/b/"_s << int(Qt::Key_Left) << u"books"_s;
+        QTest::newRow("the root") << u"/"_s << 0 << u"/"_s;
+    }
+
+    void thePathShowsWithoutItsSeparator()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, shown);
+        const bool inRoot = start.startsWith(u'/');
+        QString label;
+        Pick(inRoot ? start : root_ + start, [&](QWidget* picker) {
+            if (key != 0)
+                Key(picker, Qt::Key(key));
+            label = picker->findChild<QLabel*>(u"Dirpath"_s)->toolTip();
+            Ok(picker)->click();
+        });
+        QCOMPARE(label, inRoot ? shown : root_ + shown);
+    }
+
     void intoALeafFromTheFirstEntryLeavesNoSelection()
     {
         QString selected;

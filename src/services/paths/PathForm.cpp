@@ -19,6 +19,18 @@ QString WithTrailingSeparator(const QString& folder)
     return folder.left(end) + kPathSeparator;
 }
 
+QString WithoutTrailingSeparator(const QString& folder)
+{
+    qsizetype end = folder.size();
+    while (end > 0 && folder.at(end - 1) == kPathSeparator)
+        --end;
+    const QString bare = folder.left(end);
+    const bool driveRoot = bare.size() == 2 && bare.at(1) == u':';
+    if (folder.isEmpty() || (!bare.isEmpty() && !driveRoot))
+        return bare;
+    return bare + kPathSeparator;
+}
+
 QString ProgramPath(const QString& qtPath)
 {
     return QDir::toNativeSeparators(qtPath);

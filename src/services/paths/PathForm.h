@@ -25,6 +25,10 @@ QString JoinPath(const QString& folder, const QString& name);
 // The folder path with exactly one trailing separator.
 QString WithTrailingSeparator(const QString& folder);
 
+// The folder path without a trailing separator, as a title or a label shows
+// it; a root keeps the one the system writes: "/", "C:\".
+QString WithoutTrailingSeparator(const QString& folder);
+
 // A path as Qt gives it ('/' on every system) in the program's form.
 QString ProgramPath(const QString& qtPath);
 
