@@ -221,9 +221,12 @@ void frmMain::RunTheBook(const QString& bookName, bool resumeAgreed)
         // Nothing was touched: the book is as Ready as before, under another name perhaps.
         Namet_->setFocus();
         break;
+    case RunSummary::Interrupted:
+        // Enter goes on with the stopped book.
+        ButtStart_->setFocus();
+        break;
     case RunSummary::AllArrived:
     case RunSummary::SomeFailed:
-    case RunSummary::Interrupted:
         // A finished run disabled whatever had the focus; the next step is Open.
         ButtOpen_->setFocus();
         break;
