@@ -107,8 +107,8 @@ private:
 
     // A row of startVerdicts_data, checked after press (Start or F2): its
     // message (or none) and focus, and neither a run nor the order viewer.
-    // F2 (explained) says why a digit count does not fit, where Start only
-    // moves the focus.
+    // F2 (explained) says why a name is too short or a digit count does not
+    // fit, where Start only moves the focus.
     void CheckVerdict(const std::function<void()>& press, bool explained = false)
     {
         QFETCH(QString, name);
@@ -119,6 +119,8 @@ private:
         if (explained && message.isEmpty() && focus == u"Numet"_s)
             message = u"Недопустимое число знаков: \""_s + digits +
                       u"\". Для 3 файлов допустимо от 1 до 8."_s;
+        if (explained && message.isEmpty() && focus == u"Namet"_s)
+            message = u"Имя книги должно содержать не менее 5 символов."_s;
         MakeSources(u"src"_s, 3);
         OpenedBook(u"src"_s);
         window_->Namet()->setText(name);
@@ -216,7 +218,8 @@ private slots:
             << u"Book1."_s << u"4"_s << u"gkf"_s
             << u"Имя книги не может кончаться точкой или пробелом!"_s << u"Namet"_s;
         QTest::newRow("too long for a folder entry")
-            << QString(127, u'Я') << u"4"_s << u"gkf"_s << u"Слишком длинное имя книги!"_s
+            << QString(127, u'Я') << u"4"_s << u"gkf"_s
+            << u"Слишком длинное имя книги!\nНе больше 255 байт в имени папки и плей листа."_s
             << u"Namet"_s;
         // Windows would write 0001.gk while the playlist names 0001.gk.
         QTest::newRow("extension ending with a dot")
