@@ -4,10 +4,12 @@
 #include "Version.h"
 #include "app/frmMain.h"
 #include "core/AppState.h"
+#include "services/names/FileNames.h"
 #include "services/paths/PathForm.h"
 #include "services/program/Arguments.h"
 #include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
+#include "windows/ModMessage.h"
 #include "windows/ScreenFit.h"
 #include "windows/Sounds.h"
 #include "windows/Vexod.h"
@@ -81,9 +83,13 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
     if (settingsExisted && arguments.join(u' ') == u"1"_s)
         Sounds::Instance().Beep();
     // A folder handed over by the desktop (Open with, the icon, a terminal)
-    // starts a book as Open would.
-    if (const QString folder = FolderArgument(arguments); !folder.isEmpty())
-        window->OpenFolder(folder);
+    // starts a book as Open would; a file, its folder, as a drop does.
+    if (const QString path = PathArgument(arguments); !path.isEmpty()) {
+        if (const QString folder = FolderToOpen(path); !folder.isEmpty())
+            window->OpenFolder(folder);
+        else
+            ShowMessage(u"Папка не найдена: "_s + ShownFileName(path), 1, u"not"_s);
+    }
     return window;
 }
 

@@ -28,6 +28,7 @@ int StyleCode(Severity severity)
 {
     switch (severity) {
     case Severity::Information:
+    case Severity::Stopped:
         return 97;
     case Severity::Error:
         return 1;
@@ -44,6 +45,9 @@ void WindowRun::Started(int /*fileCount*/, Transfer transfer)
     SetBarWidth(window_, 0);
     window_.Prol()->setText(texts::TransferCaption(transfer));
     window_.Prop()->setEnabled(true);
+    // Nothing else on screen tells how a run is stopped.
+    idleTip_ = window_.Prop()->toolTip();
+    window_.Prop()->setToolTip(u"Esc — остановить запись"_s);
 }
 
 void WindowRun::FileStarting(int /*number*/, const QString& /*target*/)
@@ -67,14 +71,18 @@ void WindowRun::Tell(Severity severity, const QString& text)
     ShowMessage(text, StyleCode(severity), u"not"_s);
 }
 
-void WindowRun::Ended(const RunSummary& /*summary*/)
+void WindowRun::Ended(const RunSummary& summary)
 {
-    // As after a run: the caption no longer says it is at work, and the
-    // next step is Open.
+    // The caption no longer says it is at work. A stopped book stays Ready
+    // as it was, for Start to go on with; after any other end the next step
+    // is Open.
+    const bool goOn = summary.outcome == RunSummary::Interrupted;
     window_.Prol()->setText(texts::IdleCaption());
-    window_.ButtStart()->setEnabled(false);
+    window_.Namep()->setEnabled(goOn);
+    window_.ButtStart()->setEnabled(goOn);
     window_.Buttop()->setEnabled(true);
     window_.Prop()->setEnabled(false);
+    window_.Prop()->setToolTip(idleTip_);
 }
 
 bool WindowRun::Ask(const QString& question)
@@ -90,6 +98,11 @@ bool WindowRun::ReplaceFiles(const QString& bookName, int entries)
 bool WindowRun::Resume(const QString& bookName, int inPlace, int planned)
 {
     return resumeAgreed_ || Ask(texts::ResumeQuestion(bookName, inPlace, planned));
+}
+
+bool WindowRun::StartOver(const QString& bookName, int entries)
+{
+    return Ask(texts::StartOverQuestion(bookName, entries));
 }
 
 } // namespace tallyfold

@@ -10,8 +10,9 @@ namespace tallyfold {
 
 class frmMain;
 
-// The message box's style code for a run's message: 97 (information), 1
-// (error) or 83 (a yes/no question, the focus on "Нет").
+// The message box's style code for a run's message: 97 (information, and a
+// stop the user asked for), 1 (error) or 83 (a yes/no question, the focus
+// on "Нет").
 int StyleCode(Severity severity);
 
 class WindowRun final : public RunEvents, public RunQuestions
@@ -32,6 +33,7 @@ public:
 
     bool ReplaceFiles(const QString& bookName, int entries) override;
     bool Resume(const QString& bookName, int inPlace, int planned) override;
+    bool StartOver(const QString& bookName, int entries) override;
     bool StopRequested() override { return stopRequested_; }
 
     // The user has said already that the interrupted run is to be finished.
@@ -43,6 +45,7 @@ private:
     frmMain& window_;
     const bool& stopRequested_;
     bool resumeAgreed_ = false;
+    QString idleTip_; // the progress panel's own tooltip, back once the run ends
 };
 
 } // namespace tallyfold

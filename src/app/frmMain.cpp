@@ -15,6 +15,7 @@
 #include "services/paths/FuncDelSlesh.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/ModuleAllFolder.h"
+#include "services/program/Arguments.h"
 #include "services/settings/Settings.h"
 #include "services/text/OpinSaving.h"
 #include "windows/Appearance.h"
@@ -167,12 +168,18 @@ void frmMain::OpenFolder(const QString& folder)
         ParentFolder(state_.SourceDir)); // unsaved, Open starts elsewhere next time
 }
 
-bool frmMain::PassesStartVerdicts(DigitCountRefusal digits)
+bool frmMain::PassesStartVerdicts(FocusOnlyRefusal quiet)
 {
     const StartVerdict verdict = CheckStart(Namet_->text(), Numet_->text(), Vext_->text(),
                                             state_.FileCount, state_.Options.PlayInside == 1);
     const auto refuse = [&](QLineEdit* box) {
         ShowMessage(StartVerdictMessage(verdict, Numet_->text(), state_.FileCount), 1, kNot);
+        box->setFocus();
+        return false;
+    };
+    const auto refuseQuietly = [&](QLineEdit* box) {
+        if (quiet == FocusOnlyRefusal::Explained)
+            return refuse(box);
         box->setFocus();
         return false;
     };
@@ -188,14 +195,9 @@ bool frmMain::PassesStartVerdicts(DigitCountRefusal digits)
     case StartVerdict::ExtensionOutsideCodePage:
         return refuse(Vext_);
     case StartVerdict::NameTooShort:
-        // A short name only takes the focus back, without a word.
-        Namet_->setFocus();
-        return false;
+        return refuseQuietly(Namet_);
     case StartVerdict::BadDigitCount:
-        if (digits == DigitCountRefusal::Explained)
-            return refuse(Numet_);
-        Numet_->setFocus();
-        return false;
+        return refuseQuietly(Numet_);
     }
     return false;
 }
@@ -226,9 +228,12 @@ void frmMain::RunTheBook(const QString& bookName, bool resumeAgreed)
         // Nothing was touched: the book is as Ready as before, under another name perhaps.
         Namet_->setFocus();
         break;
+    case RunSummary::Interrupted:
+        // Enter goes on with the stopped book.
+        ButtStart_->setFocus();
+        break;
     case RunSummary::AllArrived:
     case RunSummary::SomeFailed:
-    case RunSummary::Interrupted:
         // A finished run disabled whatever had the focus; the next step is Open.
         ButtOpen_->setFocus();
         break;
@@ -289,9 +294,7 @@ QString frmMain::DroppedFolder(const QMimeData* data) const
     const QUrl url = data->urls().first();
     if (!url.isLocalFile())
         return {};
-    const QFileInfo dropped(url.toLocalFile());
-    const QString folder = dropped.isDir() ? dropped.absoluteFilePath() : dropped.absolutePath();
-    return dropped.exists() ? WithTrailingSeparator(ProgramPath(folder)) : QString();
+    return FolderToOpen(ProgramPath(url.toLocalFile()));
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
@@ -406,7 +409,7 @@ void frmMain::ShowOrder()
     if (running_ || !Namep_->isEnabled() || state_.FileCount <= 0 ||
         state_.SourceFiles.value(0).isEmpty())
         return;
-    if (!PassesStartVerdicts(DigitCountRefusal::Explained))
+    if (!PassesStartVerdicts(FocusOnlyRefusal::Explained))
         return;
     VEXH(BookOrderText(state_, Namet_->text(), Numet_->text(), Vext_->text()), u"Порядок файлов"_s);
 }

@@ -80,13 +80,14 @@ private:
     void Load();
     // Start's checks of the book name and the digit count, with their
     // messages and focus moves; true when a run may begin. Start moves the
-    // focus to a digit count that does not fit without a word; F2 says why.
-    enum class DigitCountRefusal
+    // focus to a name too short or a digit count that does not fit without
+    // a word; F2 says why.
+    enum class FocusOnlyRefusal
     {
         Silent,
         Explained,
     };
-    bool PassesStartVerdicts(DigitCountRefusal digits = DigitCountRefusal::Silent);
+    bool PassesStartVerdicts(FocusOnlyRefusal quiet = FocusOnlyRefusal::Silent);
     void BuildLayout();
     void ExtensionKey(int key);
     void ExtensionCheck();

@@ -18,6 +18,7 @@ enum class Severity
     Information,
     Error,
     Question,
+    Stopped, // the run stopped at the user's word: no error, though the book is not done
 };
 
 // How a run ended, and how many of its files arrived.

@@ -131,7 +131,7 @@ RunSummary EndInterrupted(const RunHost& host, const PreparedRun& run)
     const QString& extension = run.shape.extension;
     const int arrived = CountArrived(run.jobs);
     const int planned = int(run.jobs.size());
-    host.events.Tell(Severity::Error,
+    host.events.Tell(Severity::Stopped,
                      texts::Interrupted(arrived, planned, extension, host.events.HowToRerun()));
     return {RunSummary::Interrupted, arrived, planned - arrived};
 }

@@ -24,13 +24,35 @@ void Refuse(RunEvents& events, const QString& text)
     events.Tell(Severity::Error, text);
 }
 
-// Numbering the files in place would overwrite sources not yet read.
-bool BookIsASource(const AppState& state, const PreparedRun& run)
+// Numbering the files in place would overwrite sources not yet read: a
+// book folder that is a source is refused (said).
+bool OutsideTheSources(const AppState& state, RunEvents& events, const PreparedRun& run)
 {
-    return run.plan.files.isEmpty() || IsSameFolder(run.bookFolder, state.SourceDir) ||
-           std::any_of(run.discs.begin(), run.discs.end(), [&](const QString& disc) {
-               return IsSameFolder(state.SourceDir + disc, run.bookFolder);
-           });
+    if (!run.plan.files.isEmpty() && !IsSameFolder(run.bookFolder, state.SourceDir) &&
+        std::none_of(run.discs.begin(), run.discs.end(), [&](const QString& disc) {
+            return IsSameFolder(state.SourceDir + disc, run.bookFolder);
+        }))
+        return true;
+    Refuse(events, texts::BookFolderIsSource(run.bookFolder));
+    return false;
+}
+
+// A fresh plan of the listed sources; false when one cannot be measured (said).
+bool PlanAfresh(const AppState& state, RunEvents& events, const QString& digitCount,
+                const QString& extension, PreparedRun& run)
+{
+    ListingPlan listed = PlanListedSources(state.SourceDir, SourcesOutside(state, run.bookFolder),
+                                           digitCount, extension);
+    if (!listed.unreadable.isEmpty()) {
+        Refuse(events, texts::SourceUnreadable(listed.unreadable));
+        return false;
+    }
+    run.plan = std::move(listed.plan);
+    run.shape = {digitCount.toInt(), extension};
+    run.jobs = FreshJobs(run.plan);
+    run.unplanned.clear();
+    run.discs = DiscsOf(run.plan);
+    return true;
 }
 
 // The jobs of this run: an interrupted run of the same source folder is
@@ -55,36 +77,43 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
         run.jobs = ResumedJobs(run.plan, run.folders.InBook(), run.move, pump);
         run.unplanned = Unplanned(state, run.jobs);
         break;
-    case FoundPlan::None: {
-        ListingPlan listed = PlanListedSources(
-            state.SourceDir, SourcesOutside(state, run.bookFolder), digitCount, extension);
-        if (!listed.unreadable.isEmpty()) {
-            Refuse(host.events, texts::SourceUnreadable(listed.unreadable));
-            return false;
-        }
-        run.plan = std::move(listed.plan);
-        run.shape = {digitCount.toInt(), extension};
-        run.jobs = FreshJobs(run.plan);
-        break;
-    }
+    case FoundPlan::None:
+        return PlanAfresh(state, host.events, digitCount, extension, run);
     }
     run.discs = DiscsOf(run.plan);
     return true;
 }
 
+// Starting over removes what the interrupted run wrote: only while every
+// planned source is still there as planned, so that no chapter in the book
+// folder is the last copy of its file (a move's arrived ones are), and
+// only for a copy, as a move replaces nothing.
+bool MayStartOver(const PreparedRun& run)
+{
+    return !run.move && std::all_of(run.jobs.begin(), run.jobs.end(), [&](const Job& job) {
+        const Result<FileStamp> now = StampOf(run.plan.sourceDir + job.planned.source);
+        return now.ok() && now.value == job.planned.stamp;
+    });
+}
+
 // Whether the run may take up what the book folder holds: an interrupted
-// run of ours if the user wants it finished, an earlier book if the user
-// lets a copy replace its files; a move replaces nothing, so it is refused
-// (said) into a folder that holds files.
+// run of ours if the user wants it finished or, when safe, written afresh
+// over it; an earlier book if the user lets a copy replace its files; a move replaces nothing, so
+// it is refused (said) into a folder that holds files.
 std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString& bookName,
                                              PreparedRun& run)
 {
+    const int entries = EarlierBookEntries(run.folders.InBook());
     if (run.resumed) {
         if (host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size())))
             return std::nullopt;
-        return RunSummary::Declined;
+        if (!MayStartOver(run) || !host.questions.StartOver(bookName, entries))
+            return RunSummary::Declined;
+        // Planned afresh by the caller; what the run wrote goes as a replace's would.
+        run.resumed = false;
+        run.replacing = true;
+        return std::nullopt;
     }
-    const int entries = EarlierBookEntries(run.folders.InBook());
     if (entries == 0)
         return std::nullopt;
     if (run.move) {
@@ -217,14 +246,16 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     RemoveStaleTemporaries(run.folders.InBook());
     RemoveStaleTemporariesOf(ReachedPlaylistPath(state, bookName, run.folders));
 
-    if (!PlanJobs(state, host, bookName, digitCount, extension, earlier, run))
+    if (!PlanJobs(state, host, bookName, digitCount, extension, earlier, run) ||
+        !OutsideTheSources(state, host.events, run))
         return {};
-    if (BookIsASource(state, run)) {
-        Refuse(host.events, texts::BookFolderIsSource(run.bookFolder));
-        return {};
-    }
+    const bool wasResumed = run.resumed;
     if (const auto stop = NotAgreed(host, bookName, run))
         return {std::nullopt, *stop};
+    if (wasResumed && !run.resumed &&
+        (!PlanAfresh(state, host.events, digitCount, extension, run) ||
+         !OutsideTheSources(state, host.events, run)))
+        return {};
     if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
         host.events.Tell(Severity::Information,
                          texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));

@@ -44,7 +44,7 @@ struct Preparation
 // count and extension it was planned with; a plan file that does not check
 // stops the run), refuses a book
 // folder that is a source, asks before an earlier book is replaced or an
-// interrupted one finished, tests the room, makes the book folder and
+// interrupted one finished (or, declined, started over), tests the room, makes the book folder and
 // writes the plan file. Nothing of the book folder is touched before the
 // lock is held; a run that stops says why (but for a declined question)
 // and leaves everything as it was.

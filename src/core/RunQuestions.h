@@ -22,6 +22,11 @@ public:
     // with the planned numbers.
     virtual bool Resume(const QString& bookName, int inPlace, int planned) = 0;
 
+    // The user would not finish the interrupted run: whether to write the
+    // book afresh instead, replacing the entries its folder holds. Asked
+    // only of a copy whose every planned source is still there.
+    virtual bool StartOver(const QString& /*bookName*/, int /*entries*/) { return false; }
+
     // Whether the user asked the run to stop (Esc or closing the window, a
     // signal in the CLI). Asked between files: the file in progress is
     // always finished.

@@ -156,6 +156,12 @@ QString ResumeQuestion(const QString& bookName, int inPlace, int planned)
            u" файлов. Продолжить её?"_s;
 }
 
+QString StartOverQuestion(const QString& bookName, int entries)
+{
+    return u"Начать запись книги "_s + Quoted(bookName) + u" заново? Записанные файлы ("_s +
+           QString::number(entries) + u") будут заменены."_s;
+}
+
 QString FinishQuestion(const QString& bookName)
 {
     return u"Запись книги "_s + Quoted(bookName) + u" прервалась перед плей листом. Дописать её?"_s;
@@ -181,7 +187,7 @@ QString Interrupted(int arrived, int planned, const QString& extension, Rerun re
 {
     return SavedOf(arrived, planned, extension) + kCrLf +
            (rerun == Rerun::Start
-                ? u"Запись книги остановлена; новый Старт её продолжит."_s
+                ? u"Запись книги остановлена. Нажмите Старт, чтобы продолжить."_s
                 : u"Запись книги остановлена. Запустите ту же команду снова, чтобы продолжить."_s);
 }
 

@@ -54,7 +54,8 @@ QString StartVerdictMessage(const StartVerdict& verdict, const QString& digitCou
         return u"Имя книги должно содержать не менее "_s + QString::number(kMinBookNameLength) +
                u" символов."_s;
     case StartVerdict::NameTooLong:
-        return u"Слишком длинное имя книги!"_s;
+        return u"Слишком длинное имя книги!\r\nНе больше "_s + QString::number(kOneNameLimit) +
+               u" байт в имени папки и плей листа."_s;
     case StartVerdict::NameEndsWithDotOrSpace:
         return u"Имя книги не может кончаться точкой или пробелом!"_s;
     case StartVerdict::ExtensionDotOrSpace:

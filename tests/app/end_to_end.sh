@@ -347,7 +347,7 @@ stop_a_run() {
     sleep 1 # past the box's settling pause
     keys_to "^Вопрос$" shift+Tab Return # from "Нет" to "Дда"
     wait_until_gone "^Вопрос$"
-    wait_for_window "^Ошибка!$" >/dev/null # "Сохранено N из 40 gkf-файлов." and how to go on
+    wait_for_window "^Сообщение\.$" >/dev/null # "Сохранено N из 40 gkf-файлов." and how to go on
     local made
     made=$(find "$app/Results/Long1" -name '*.gkf' | wc -l)
     ((made > 0 && made < sources)) || fail "the stopped run made $made of $sources files"
@@ -356,7 +356,7 @@ stop_a_run() {
         cmp -s "$long/$(printf %02d "$k").mp3" "$app/Results/Long1/$(printf %04d "$k").gkf" ||
             fail "file $k of the stopped run is not whole"
     done
-    answer_message "^Ошибка!$"
+    answer_message "^Сообщение\.$"
     if [[ -n "$window_manager" ]]; then
         for _ in $(seq 200); do
             kill -0 "$pid" 2>/dev/null || break

@@ -112,8 +112,8 @@ private:
 
     // A row of startVerdicts_data, checked after press (Start or F2): its
     // message (or none) and focus, and neither a run nor the order viewer.
-    // F2 (explained) says why a digit count does not fit, where Start only
-    // moves the focus.
+    // F2 (explained) says why a name is too short or a digit count does not
+    // fit, where Start only moves the focus.
     void CheckVerdict(const std::function<void()>& press, bool explained = false)
     {
         QFETCH(QString, name);
@@ -124,6 +124,8 @@ private:
         if (explained && message.isEmpty() && focus == u"Numet"_s)
             message = u"Недопустимое число знаков: \""_s + digits +
                       u"\". Для 3 файлов допустимо от 1 до 8."_s;
+        if (explained && message.isEmpty() && focus == u"Namet"_s)
+            message = u"Имя книги должно содержать не менее 5 символов."_s;
         MakeSources(u"src"_s, 3);
         OpenedBook(u"src"_s);
         window_->Namet()->setText(name);
@@ -221,7 +223,8 @@ private slots:
             << u"Book1."_s << u"4"_s << u"gkf"_s
             << u"Имя книги не может кончаться точкой или пробелом!"_s << u"Namet"_s;
         QTest::newRow("too long for a folder entry")
-            << QString(127, u'Я') << u"4"_s << u"gkf"_s << u"Слишком длинное имя книги!"_s
+            << QString(127, u'Я') << u"4"_s << u"gkf"_s
+            << u"Слишком длинное имя книги!\nНе больше 255 байт в имени папки и плей листа."_s
             << u"Namet"_s;
         // Windows would write 0001.gk while the playlist names 0001.gk.
         QTest::newRow("extension ending with a dot")
@@ -253,18 +256,36 @@ private slots:
         esc.start(1);
         QString question;
         PressInMessage(u"Вопрос"_s, 1, &question);
+        // Asked for, a stop is no error.
         SeenMessage done;
-        Expect(u"Ошибка!"_s, &done);
+        Expect(u"Сообщение."_s, &done);
+        window_->Numet()->setText(u"3"_s);
+        window_->Vext()->setText(u"mp3"_s);
         window_->Start();
         QCOMPARE(question, u"Остановить запись книги?"_s);
-        QVERIFY2(done.text.endsWith(u"Запись книги остановлена; новый Старт её продолжит."_s),
-                 qPrintable(done.text));
+        QVERIFY2(
+            done.text.endsWith(u"Запись книги остановлена. Нажмите Старт, чтобы продолжить."_s),
+            qPrintable(done.text));
         const QStringList made = Entries(root_ + u"res/Book7"_s);
         QVERIFY(made.contains(u".tallyfold-plan"_s));
         QVERIFY2(made.size() > 1 && made.size() < 201, qPrintable(QString::number(made.size())));
         QVERIFY(!QFileInfo::exists(root_ + u"res/BOOK_007.m3u"_s));
         QVERIFY(window_->isVisible()); // Esc stops the run, not the program
         QVERIFY(window_->Buttop()->isEnabled());
+
+        // Ready as it was, and Start goes on with the same book.
+        QVERIFY(window_->Namep()->isEnabled());
+        QVERIFY(window_->ButtStart()->isEnabled());
+        QTRY_COMPARE(window_->focusWidget(), window_->ButtStart());
+        QCOMPARE(window_->Namet()->text() + window_->Numet()->text() + window_->Vext()->text(),
+                 u"Book73mp3"_s);
+        PressInMessage(u"Вопрос"_s, 1, &question);
+        Expect(u"Сообщение."_s, &done);
+        window_->Start();
+        QVERIFY2(question.startsWith(u"Запись книги \"Book7\" была прервана"_s),
+                 qPrintable(question));
+        QCOMPARE(done.text, u"Сохранено успешно 200mp3-файлов!"_s);
+        QCOMPARE(Entries(root_ + u"res/Book7"_s).size(), 200);
     }
 
     void altVInIdleMovesTheFocusToQuitAndDoesNotQuit()
@@ -353,6 +374,51 @@ private slots:
                            u"Продолжить её?"_s);
         QCOMPARE(Entries(root_ + u"res/Book1"_s),
                  (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
+    }
+
+    // "Нет" to finishing it asks whether to write it afresh: "Дда" does,
+    // "Нет" leaves the book Ready as it was.
+    void anInterruptedRunDeclinedIsStartedOverOrLeftReady_data()
+    {
+        QTest::addColumn<bool>("startOver");
+        QTest::newRow("Дда") << true;
+        QTest::newRow("Нет") << false;
+    }
+
+    void anInterruptedRunDeclinedIsStartedOverOrLeftReady()
+    {
+        QFETCH(bool, startOver);
+        MakeSources(u"src"_s, 3);
+        OpenedBook(u"src"_s);
+        window_->Namet()->setText(u"Book1"_s);
+        QDir().mkpath(root_ + u"res/Book1"_s);
+        QVERIFY(WritePlanFile(root_ + u"res/Book1"_s, NumberedPlan(state_.SourceDir, 3)).ok());
+        QVERIFY(QFile::copy(state_.SourceDir + u"1.mp3"_s, root_ + u"res/Book1/0001.gkf"_s));
+        WriteBytes(root_ + u"res/Book1/0007.gkf"_s, "an earlier book's");
+        const QStringList before = Entries(root_ + u"res/Book1"_s);
+
+        QString again;
+        When(u"Вопрос"_s, MessageBoxSettled, [&](QWidget* box) {
+            QTest::keyClick(box->findChild<QPushButton*>(u"Mbutt2"_s), Qt::Key_Return);
+            PressInMessage(u"Вопрос"_s, startOver ? 1 : 2, &again);
+        });
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done, 1, startOver ? 20000 : 300);
+        window_->Start();
+        QTRY_COMPARE(again, u"Начать запись книги \"Book1\" заново? Записанные файлы (2) будут "
+                            u"заменены."_s);
+        if (startOver) {
+            QTRY_COMPARE(done.text,
+                         u"Сохранено успешно 3gkf-файлов!\nУдалены файлы прежней книги: 1."_s);
+            QCOMPARE(Entries(root_ + u"res/Book1"_s),
+                     (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s}));
+            return;
+        }
+        QTest::qWait(400);
+        QVERIFY(done.timedOut);
+        QCOMPARE(Entries(root_ + u"res/Book1"_s), before);
+        QTRY_COMPARE(window_->focusWidget()->objectName(), u"Namet"_s);
+        QVERIFY(window_->ButtStart()->isEnabled());
     }
 
     // A move cut short after its last file, before the playlist: Open of the

@@ -108,8 +108,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir_->path() + u"/config"_s));
     }
 
+    // As a file manager hands it over: a folder without its trailing
+    // separator, or a file, which stands for its folder as a drop does.
+    void aFolderOnTheCommandLineIsOpened_data()
+    {
+        QTest::addColumn<QString>("argument"); // inside the book folder
+        QTest::newRow("the folder") << QString();
+        QTest::newRow("a file in it") << u"cover.jpg"_s;
+    }
+
     void aFolderOnTheCommandLineIsOpened()
     {
+        QFETCH(QString, argument);
         WriteBytes(app_ + u"Tallyfold.ini"_s, "[General]\r\nbook=\r\nrezult=/tmp/\r\n");
         const QString book = dir_->path() + u"/Загрузки/Книга/"_s;
         for (const QString& disc : {u"CD1"_s, u"CD2"_s}) {
@@ -117,10 +127,10 @@ private slots:
             for (int t = 1; t <= 3; ++t)
                 WriteBytes(book + disc + u"/0%1.mp3"_s.arg(t), "x");
         }
+        WriteBytes(book + u"cover.jpg"_s, "x");
         QString said;
         PressInMessage(u"Сообщение."_s, 1, &said);
-        // As a file manager hands it over: no trailing separator.
-        const auto window = StartUp(app_, {book.chopped(1)});
+        const auto window = StartUp(app_, {argument.isEmpty() ? book.chopped(1) : book + argument});
         QVERIFY(window);
         QCOMPARE(said, book + u"\nОбнаружено 6 mp3-файлов в 2 папках."_s);
         QCOMPARE(TheAppState().SourceDir, book);
@@ -133,7 +143,6 @@ private slots:
     void anArgumentThatIsNoFolderIsIgnored_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("no such folder") << QStringList{u"/no/such/folder"_s};
         QTest::newRow("1, even with a folder of that name") << QStringList{u"1"_s};
         QTest::newRow("two folders") << QStringList{u"/tmp"_s, u"/tmp"_s};
     }
@@ -148,6 +157,29 @@ private slots:
         QVERIFY(window);
         QVERIFY(!window->Namep()->isEnabled());
         QCOMPARE(VisibleWindowsOtherThan(window.get()), 0);
+    }
+
+    void anArgumentThatNamesNothingIsSaid_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no such folder") << u"/no/such/folder"_s << u"/no/such/folder"_s;
+        QTest::newRow("relative, shown absolute")
+            << u"no/such"_s << QDir::currentPath() + u"/no/such"_s;
+    }
+
+    void anArgumentThatNamesNothingIsSaid()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, shown);
+        WriteBytes(app_ + u"Tallyfold.ini"_s, "[General]\r\nbook=\r\nrezult=/tmp/\r\n");
+        QString said;
+        PressInMessage(u"Ошибка!"_s, 1, &said);
+        const auto window = StartUp(app_, {argument});
+        QVERIFY(window);
+        QCOMPARE(said, u"Папка не найдена: "_s + shown);
+        QVERIFY(!window->Namep()->isEnabled());
+        QCOMPARE(TheAppState().SourceDir, u"/tmp/"_s);
     }
 
     void eachOptionLoadsIntoItsBox_data()
@@ -196,6 +228,8 @@ private slots:
         WriteBytes(app_ + u"Tallyfold.ini"_s, "[General]\r\nbook=\r\nrezult=/tmp/\r\nplay=1\r\n");
         RecordingSounds sounds;
         AppState& state = TheAppState();
+        if (arguments == QStringList{u"01"_s})
+            PressInMessage(u"Ошибка!"_s, 1); // a folder of that name is not there
         const auto window = StartUp(app_, arguments);
         QVERIFY(window);
         QCOMPARE(sounds.beeps, beeps);

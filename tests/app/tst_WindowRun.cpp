@@ -67,8 +67,10 @@ private slots:
     {
         WindowRun run(*window_, stopRequested_);
         QCOMPARE(Controls(), u"++-+ Обработка файлов: 000 500"_s);
+        const QString idleTip = window_->Prop()->toolTip();
         run.Started(3, Transfer::Move);
         QCOMPARE(Controls(), u"--++ Процесс перемещения файлов: 000 0"_s);
+        QCOMPARE(window_->Prop()->toolTip(), u"Esc — остановить запись"_s);
         run.FileStarting(1, u"0001.gkf"_s);
         QCOMPARE(Controls(), u"--++ Процесс перемещения файлов: 000 0"_s); // moves once done
         run.FileDone(1, {33, 167});
@@ -78,6 +80,17 @@ private slots:
         QCOMPARE(Controls(), u"--++ Создание плей листа. 100% 500"_s);
         run.Ended({RunSummary::AllArrived, 3, 0});
         QCOMPARE(Controls(), u"-+-- Обработка файлов: 100% 500"_s);
+        QCOMPARE(window_->Prop()->toolTip(), idleTip);
+    }
+
+    // A stopped book stays Ready for Start to go on with it.
+    void aStoppedRunLeavesTheBookReady()
+    {
+        WindowRun run(*window_, stopRequested_);
+        run.Started(3, Transfer::Copy);
+        run.FileDone(1, {33, 167});
+        run.Ended({RunSummary::Interrupted, 1, 2});
+        QCOMPARE(Controls(), u"++-+ Обработка файлов: 33% 167"_s);
     }
 
     void theCaptionSaysCopyOrMove_data()
@@ -105,6 +118,8 @@ private slots:
         QTest::newRow("information") << int(Severity::Information) << 97 << u"Сообщение."_s;
         QTest::newRow("error") << int(Severity::Error) << 1 << u"Ошибка!"_s;
         QTest::newRow("question") << int(Severity::Question) << 83 << u"Вопрос"_s;
+        QTest::newRow("a stop the user asked for")
+            << int(Severity::Stopped) << 97 << u"Сообщение."_s;
     }
 
     void messagesTakeTheirStyleCodes()
@@ -141,6 +156,10 @@ private slots:
         QCOMPARE(run.Resume(u"Book7"_s, 3, 5), yes);
         QCOMPARE(shown, u"Запись книги \"Book7\" была прервана: на месте 3 из 5 файлов. "
                         u"Продолжить её?"_s);
+        PressInMessage(u"Вопрос"_s, button, &shown);
+        QCOMPARE(run.StartOver(u"Book7"_s, 4), yes);
+        QCOMPARE(shown, u"Начать запись книги \"Book7\" заново? Записанные файлы (4) будут "
+                        u"заменены."_s);
     }
 
     void aStopIsTheWindowsWord()

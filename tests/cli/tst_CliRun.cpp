@@ -286,7 +286,8 @@ private slots:
             << u"tallyfold-cli: Символ \"ā\" нельзя записать в плей лист.\n"_s;
         QTest::newRow("127 Cyrillic letters")
             << QStringList{u"--name"_s, QString(127, u'Я'), u"--move"_s} << 3 << 2
-            << u"tallyfold-cli: Слишком длинное имя книги!\n"_s;
+            << u"tallyfold-cli: Слишком длинное имя книги!\ntallyfold-cli: Не больше 255 байт в "
+               u"имени папки и плей листа.\n"_s;
         QTest::newRow("name ending with a space")
             << QStringList{u"--name"_s, u"Book2 "_s} << 3 << 2
             << u"tallyfold-cli: Имя книги не может кончаться точкой или пробелом!\n"_s;

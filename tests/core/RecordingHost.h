@@ -26,6 +26,7 @@ public:
     std::function<void()> onPump;
     bool replaceAnswer = true;
     bool resumeAnswer = true;
+    bool startOverAnswer = false;
     std::function<bool()> stopWhen; // asked between files
 
     RunHost host() { return {*this, *this, *this}; }
@@ -39,6 +40,11 @@ public:
     {
         calls << QStringLiteral("resume %1 %2/%3?").arg(bookName).arg(inPlace).arg(planned);
         return resumeAnswer;
+    }
+    bool StartOver(const QString& bookName, int entries) override
+    {
+        calls << QStringLiteral("start %1 over (%2)?").arg(bookName).arg(entries);
+        return startOverAnswer;
     }
     bool StopRequested() override { return stopWhen && stopWhen(); }
 
@@ -90,6 +96,8 @@ private:
             return QStringLiteral("error");
         case Severity::Question:
             return QStringLiteral("question");
+        case Severity::Stopped:
+            return QStringLiteral("stopped");
         }
         return {};
     }

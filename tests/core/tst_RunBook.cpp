@@ -591,6 +591,68 @@ private slots:
         QVERIFY(ReadPlanFile(Result() + u"Book7"_s).ok());
     }
 
+    // "Нет" to the resume asks whether to write the book afresh, but only
+    // where every chapter in the book folder still has its source: a fresh
+    // plan replaces the interrupted one and removes its files as a replace.
+    void aDeclinedResumeStartsOverOnlyWhereNothingIsLost_data()
+    {
+        QTest::addColumn<bool>("moveNow");
+        QTest::addColumn<bool>("sourceGone"); // 1.mp3 went after 0001 arrived
+        QTest::addColumn<bool>("startOver");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("a copy, started over") << false << false << true << true;
+        QTest::newRow("a copy, declined again") << false << false << false << true;
+        QTest::newRow("a move: its chapters are the only copies") << true << true << true << false;
+        QTest::newRow("a chapter whose source went") << false << true << true << false;
+        QTest::newRow("a copy taken up as a move") << true << false << true << false;
+    }
+
+    void aDeclinedResumeStartsOverOnlyWhereNothingIsLost()
+    {
+        QFETCH(bool, moveNow);
+        QFETCH(bool, sourceGone);
+        QFETCH(bool, startOver);
+        QFETCH(bool, asked);
+        MakeBook(5);
+        const QString book = Result() + u"Book7/"_s;
+        QDir().mkpath(book);
+        QVERIFY(WritePlanFile(book, NumberedPlan(Source(), 5)).ok());
+        for (int k = 1; k <= 2; ++k)
+            QVERIFY(QFile::copy(Source() + u"%1.mp3"_s.arg(k), book + u"000%1.gkf"_s.arg(k)));
+        WriteBytes(book + u"0009.gkf"_s, "an earlier book's");
+        if (sourceGone) {
+            QFile::remove(Source() + u"1.mp3"_s);
+            Relist();
+        }
+        state_.Options.DeleteSource = moveNow ? 1 : 0;
+        recorder_.resumeAnswer = false;
+        recorder_.startOverAnswer = startOver;
+        const QStringList before = Entries(book);
+
+        // Afresh with three digits: nothing of the interrupted plan is kept.
+        const RunSummary summary = RunBook(state_, recorder_.host(), u"Book7"_s, u"3"_s, u"gkf"_s);
+        QStringList questions{u"resume Book7 2/5?"_s};
+        if (asked)
+            questions << u"start Book7 over (3)?"_s;
+        QCOMPARE(recorder_.calls.mid(0, questions.size()), questions);
+        if (!(asked && startOver)) {
+            QCOMPARE(summary.outcome, RunSummary::Declined);
+            QCOMPARE(recorder_.calls, questions);
+            QCOMPARE(Entries(book), before);
+            QVERIFY(ReadPlanFile(book).ok());
+            return;
+        }
+        QCOMPARE(summary.outcome, RunSummary::AllArrived);
+        QCOMPARE(Entries(book), (QStringList{u"001.gkf"_s, u"002.gkf"_s, u"003.gkf"_s, u"004.gkf"_s,
+                                             u"005.gkf"_s}));
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(ReadBytes(book + u"00%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
+        QCOMPARE(recorder_.messages.size(), 1);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Сохранено успешно 5gkf-файлов!\r\nУдалены файлы прежней книги: 3."_s);
+        QCOMPARE(Entries(Source()).size(), 5);
+    }
+
     void aStoppedRunFinishesItsFileKeepsItsPlanAndIsResumed_data()
     {
         QTest::addColumn<bool>("move");
@@ -609,8 +671,8 @@ private slots:
         QCOMPARE(stopped.outcome, RunSummary::Interrupted);
         QCOMPARE(stopped.arrived, 2);
         QCOMPARE(recorder_.messages.first().text,
-                 u"Сохранено 2 из 5 gkf-файлов.\r\nЗапись книги остановлена; новый Старт её "
-                 u"продолжит."_s);
+                 u"Сохранено 2 из 5 gkf-файлов.\r\nЗапись книги остановлена. Нажмите Старт, чтобы "
+                 u"продолжить."_s);
         QVERIFY(recorder_.calls.last().startsWith(u"ended "_s));
         QCOMPARE(Entries(Result() + u"Book7"_s),
                  (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"0002.gkf"_s}));

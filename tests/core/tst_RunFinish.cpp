@@ -181,8 +181,9 @@ private slots:
         QCOMPARE(summary.arrived, 2);
         QCOMPARE(summary.failed, 1);
         QCOMPARE(recorder_.messages.first().text,
-                 u"Сохранено 2 из 3 gkf-файлов.\r\nЗапись книги остановлена; новый Старт её "
-                 u"продолжит."_s);
+                 u"Сохранено 2 из 3 gkf-файлов.\r\nЗапись книги остановлена. Нажмите Старт, чтобы "
+                 u"продолжить."_s);
+        QCOMPARE(recorder_.messages.first().severity, Severity::Stopped);
         QVERIFY(QFileInfo::exists(PlanFilePath(run.bookFolder)));
         QCOMPARE(Entries(folders_->Result()), QStringList{u"Book7"_s}); // no playlist
     }

@@ -31,10 +31,10 @@ private slots:
             << u"Имя книги должно содержать не менее 5 символов."_s;
         QTest::newRow("a folder name of 256")
             << longName << u"4"_s << u"gkf"_s << true << int(StartVerdict::NameTooLong)
-            << u"Слишком длинное имя книги!"_s;
+            << u"Слишком длинное имя книги!\r\nНе больше 255 байт в имени папки и плей листа."_s;
         QTest::newRow("a playlist name of 256")
             << longName.left(251) << u"4"_s << u"gkf"_s << false << int(StartVerdict::NameTooLong)
-            << u"Слишком длинное имя книги!"_s;
+            << u"Слишком длинное имя книги!\r\nНе больше 255 байт в имени папки и плей листа."_s;
         QTest::newRow("a playlist name of 255") << longName.left(250) << u"4"_s << u"gkf"_s << true
                                                 << int(StartVerdict::Passed) << QString();
         QTest::newRow("ends with a dot") << u"Book1."_s << u"4"_s << u"gkf"_s << false

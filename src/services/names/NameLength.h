@@ -11,4 +11,7 @@ namespace tallyfold {
 // a name at 255 UTF-16 units, ext4 at 255 bytes.
 bool FitsOneName(const QString& name);
 
+// The length FitsOneName allows: bytes on Linux, UTF-16 units on Windows.
+inline constexpr qsizetype kOneNameLimit = 255;
+
 } // namespace tallyfold

@@ -6,9 +6,8 @@ namespace tallyfold {
 
 bool FitsOneName(const QString& name)
 {
-    // A card mounted here takes the name as UTF-8 and gives up at 255 bytes.
-    constexpr qsizetype kNameBytes = 255;
-    return FileNameToBytes(name).size() <= kNameBytes;
+    // A card mounted here takes the name as UTF-8: the limit counts its bytes.
+    return FileNameToBytes(name).size() <= kOneNameLimit;
 }
 
 } // namespace tallyfold

@@ -5,8 +5,7 @@ namespace tallyfold {
 
 bool FitsOneName(const QString& name)
 {
-    constexpr qsizetype kNameUnits = 255;
-    return name.size() <= kNameUnits;
+    return name.size() <= kOneNameLimit;
 }
 
 } // namespace tallyfold

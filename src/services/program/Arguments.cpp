@@ -1,19 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/program/Arguments.h"
 
+#include "services/paths/FuncDelSlesh.h"
 #include "services/paths/PathForm.h"
+#include "services/platform/FileIdentity.h"
 #include "services/platform/ModuleAllFolder.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tallyfold {
 
-QString FolderArgument(const QStringList& arguments)
+QString PathArgument(const QStringList& arguments)
 {
     if (arguments.size() != 1 || arguments.first() == u"1"_s)
         return {};
-    const QString folder = WithTrailingSeparator(AbsolutePath(arguments.first()));
-    return FolderExists(folder) ? folder : QString();
+    return AbsolutePath(arguments.first());
+}
+
+QString FolderToOpen(const QString& path)
+{
+    const QString absolute = AbsolutePath(path);
+    const QString folder = WithTrailingSeparator(absolute);
+    if (FolderExists(folder))
+        return folder;
+    return StampOf(absolute).ok() ? ParentFolder(folder) : QString();
 }
 
 } // namespace tallyfold

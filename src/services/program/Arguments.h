@@ -11,9 +11,13 @@ namespace tallyfold {
 // Windows the wide command line. Call it once the application object exists.
 QStringList ProgramArguments(int argc, char** argv);
 
-// The one argument that names an existing folder, with its trailing
-// separator and made absolute; empty when there is none. The exact text "1"
-// is never a folder: it asks for the start-up beep.
-QString FolderArgument(const QStringList& arguments);
+// The one argument that names a path, made absolute; empty when there is
+// none. The exact text "1" is never a path: it asks for the start-up beep.
+QString PathArgument(const QStringList& arguments);
+
+// The folder a path handed to the program (an argument, a drop) opens: the
+// folder itself or a file's folder, absolute, with its trailing separator;
+// empty when neither is there.
+QString FolderToOpen(const QString& path);
 
 } // namespace tallyfold
