@@ -68,7 +68,7 @@ function(tallyfold_windows_text source target)
 endfunction()
 set(windows_texts ${CMAKE_BINARY_DIR}/windows-texts)
 tallyfold_windows_text(${CMAKE_SOURCE_DIR}/src/app/ReadMe.txt ${windows_texts}/ReadMe.txt
-                       "~/.config/Tallyfold/=>%APPDATA%\\Tallyfold\\")
+                       "в ~/.config/Tallyfold/ или рядом с программой, если он уже там)=>рядом с программой, а если туда писать нельзя — в %APPDATA%\\Tallyfold\\)")
 tallyfold_windows_text(${CMAKE_SOURCE_DIR}/LICENSE ${windows_texts}/LICENSE.txt)
 install(FILES cmake/windows/qt.conf ${windows_texts}/ReadMe.txt ${windows_texts}/LICENSE.txt
         DESTINATION .)
