@@ -201,10 +201,17 @@ answer_message "^Сообщение\.$"
 [[ -f "$app/Results/Book3/0003.gkf" ]] || fail "Return after the pause did not start Book3"
 
 # After Open the book name has the focus, selected: what is typed replaces
-# it. The keys go wherever the program put the focus.
-open_source
+# it, typed at once after the Return that answers the count message too
+# (only a second Return is held back, never the name's keys). The keys go
+# wherever the program put the focus.
+press_until "$main" space "^Открыть папку с mp3-файлами\.$"
+keys_to "^Открыть папку с mp3-файлами\.$" Left
+keys_to "^Открыть папку с mp3-файлами\.$" Down Tab Tab space
+focus_window "$(wait_for_window "^Сообщение\.$")"
+sleep 1 # past the box's settling pause
+xdotool key Return type --delay 60 "Book9"
+wait_until_gone "^Сообщение\.$"
 main_active
-xdotool type --delay 30 "Book9"
 xdotool key Return
 answer_message "^Сообщение\.$"
 [[ -f "$app/Results/Book9/0003.gkf" ]] ||
