@@ -73,7 +73,7 @@ std::unique_ptr<frmMain> StartUp(const QString& appDir, const QStringList& argum
     // A second instance stands beside the first, not on top of it.
     if (const std::optional<QRect> other = OtherInstanceFrame(window.get())) {
         const QPoint step = QPoint(kInstanceStep, kInstanceStep) / window->devicePixelRatioF();
-        PlaceOnScreen(window.get(), other->center() + step);
+        PlaceFrameAt(window.get(), other->topLeft() + step);
     }
     window->show();
     window->activateWindow();

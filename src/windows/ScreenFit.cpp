@@ -150,6 +150,14 @@ void FitLayoutToScreen(QSize largestTwips)
                                 screen->availableGeometry().size()));
 }
 
+void PlaceFrameAt(QWidget* window, QPoint frameTopLeft)
+{
+    // The centre of a frame of this window's size standing there: placed
+    // by its centre, its top-left lands exactly on frameTopLeft.
+    const QSize frameSize = window->size().grownBy(FrameMargins(window));
+    PlaceOnScreen(window, frameTopLeft + QPoint(frameSize.width() / 2, frameSize.height() / 2));
+}
+
 void PlaceOnScreen(QWidget* window, QPoint centre)
 {
     ScreenKeeper* keeper = nullptr;

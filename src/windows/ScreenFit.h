@@ -31,4 +31,8 @@ void FitLayoutToScreen(QSize largestTwips);
 // its frame or asks for full screen.
 void PlaceOnScreen(QWidget* window, QPoint centre);
 
+// PlaceOnScreen with the window's frame at frameTopLeft (inside the area):
+// a second instance beside the first, whatever frame either has.
+void PlaceFrameAt(QWidget* window, QPoint frameTopLeft);
+
 } // namespace tallyfold

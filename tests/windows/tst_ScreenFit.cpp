@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "windows/ScreenFit.h"
 
+#include <QWidget>
+
 using namespace tallyfold;
 
 class ScreenFitTest : public QObject
@@ -53,6 +55,16 @@ private slots:
         QFETCH(QSize, frame);
         QFETCH(QPoint, topLeft);
         QCOMPARE(PlaceInside(frame, centre, QRect(0, 20, 400, 300)), topLeft);
+    }
+
+    // A second instance's frame stands exactly where it is put, whatever
+    // frame is guessed for a window not yet shown.
+    void aFrameIsPlacedByItsTopLeft()
+    {
+        QWidget window;
+        window.setFixedSize(300, 200);
+        PlaceFrameAt(&window, QPoint(40, 60));
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(40, 60));
     }
 };
 
