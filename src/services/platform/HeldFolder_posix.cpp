@@ -26,7 +26,6 @@ bool SameInode(const posix::FileStatus& a, const posix::FileStatus& b)
 struct HeldFolder::Hold
 {
     posix::Descriptor fd;
-    QString throughFd; // "/proc/self/fd/N", empty when /proc cannot reach it
     posix::FileStatus opened{};
 };
 
@@ -79,15 +78,15 @@ Result<HeldFolder> HeldFolder::Open(const QString& folder, LastName last, QStrin
         last == LastName::Trusted &&
         (posix::Lstat(path.constData(), &again) != 0 || !SameInode(again, entry)))
         return Result<HeldFolder>::Failure(kFolderReplaced);
+    // "/proc/self/fd/N" where /proc reaches the folder held, else its name.
     const QString throughFd = u"/proc/self/fd/"_s + QString::number(hold->fd.get());
-    if (posix::FileStatus reached{};
-        posix::Stat(posix::Native(throughFd).constData(), &reached) == 0 &&
-        SameInode(reached, hold->opened))
-        hold->throughFd = throughFd;
+    posix::FileStatus reached{};
+    const bool viaFd = posix::Stat(posix::Native(throughFd).constData(), &reached) == 0 &&
+                       SameInode(reached, hold->opened);
     HeldFolder held;
     held.hold_ = std::move(hold);
     held.shown_ = folder;
-    held.reached_ = held.hold_->throughFd.isEmpty() ? folder : held.hold_->throughFd;
+    held.reached_ = viaFd ? throughFd : folder;
     return held;
 }
 
@@ -107,8 +106,8 @@ OpResult HeldFolder::Check() const
     // the next write with EIO.
     if (posix::Fstat(hold_->fd.get(), &now) != 0)
         return {LastErrno()};
-    if (!hold_->throughFd.isEmpty())
-        return {};
+    if (reached_ != shown_)
+        return {}; // reached through the descriptor: the name no longer matters
     posix::FileStatus named{};
     if (posix::Stat(posix::Native(shown_).constData(), &named) != 0 ||
         !SameInode(named, hold_->opened))
