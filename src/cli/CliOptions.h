@@ -20,6 +20,7 @@ struct CliOptions
     bool highPriority = false;
     bool dryRun = false;
     bool replace = false; // a copy may replace the files of an existing book
+    bool retag = false;   // each numbered file's track tag made k/N
 };
 
 struct ParseOutcome

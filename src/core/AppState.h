@@ -18,6 +18,7 @@ struct RunOptions
     std::int16_t PlayInside = 0;   // playlist inside the book folder
     std::int16_t DeleteSource = 0; // move instead of copy
     std::int16_t HighPriority = 0; // raise the process priority while a run works
+    std::int16_t Retag = 0;        // the numbered files' track tags made k/N, discs dropped
 };
 
 struct AppState

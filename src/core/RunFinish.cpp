@@ -109,6 +109,8 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
     if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty()) {
         summary.outcome = RunSummary::AllArrived;
         QString text = texts::AllArrived(int(run.jobs.size()), extension);
+        if (run.plan.retag)
+            text += u"\r\n"_s + texts::TagsRetagged(int(run.jobs.size()));
         if (earlier.removed > 0)
             text += u"\r\n"_s + texts::EarlierFilesRemoved(earlier.removed);
         if (!earlier.kept.isEmpty())

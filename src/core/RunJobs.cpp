@@ -6,6 +6,7 @@
 #include "services/paths/PathForm.h"
 #include "services/platform/FileCompare.h"
 #include "services/platform/FileIdentity.h"
+#include "services/tags/TrackTags.h"
 
 #include <QHash>
 #include <algorithm>
@@ -21,6 +22,12 @@ bool SameFolderPath(const QString& a, const QString& b)
 }
 
 } // namespace
+
+bool HoldsItsPlace(const QString& path, qsizetype track, qsizetype total)
+{
+    const TrackTags tags = ReadTrackTags(path);
+    return tags.Track == track && tags.TrackTotal == total && tags.Disc == 0;
+}
 
 ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sources,
                               const QString& digitCount, const QString& extension)
@@ -73,7 +80,8 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
 {
     std::vector<Job> jobs;
     jobs.reserve(size_t(plan.files.size()));
-    for (const PlanLine& file : plan.files) {
+    for (qsizetype k = 1; k <= plan.files.size(); ++k) {
+        const PlanLine& file = plan.files[k - 1];
         Job job{file};
         const QString target = JoinPath(bookFolder, file.target);
         const QString source = plan.sourceDir + file.source;
@@ -85,9 +93,11 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
                 job.state = same.ok() && same.value ? Job::InPlace : Job::Redo;
                 job.sourceLeft = move && job.state == Job::InPlace;
             }
-        } else if (there.ok() && there.value.size == file.stamp.size) {
+        } else if (there.ok() && (there.value.size == file.stamp.size ||
+                                  (plan.retag && HoldsItsPlace(target, k, plan.files.size())))) {
             // A final name never holds a partial file, and the source that
-            // could tell is gone or changed: the copy is taken as it stands.
+            // could tell is gone or changed: the copy is taken as it stands
+            // (a retagged one differs in its tags' length).
             job.state = Job::InPlace;
         } else {
             job.state = Job::Lost;

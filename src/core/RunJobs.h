@@ -60,6 +60,10 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
 // ones, and ones changed since their copy arrived.
 QStringList Unplanned(const AppState& state, const std::vector<Job>& jobs);
 
+// Whether the file's tags already say it is file track of total, as a
+// retagging run leaves it.
+bool HoldsItsPlace(const QString& path, qsizetype track, qsizetype total);
+
 int CountInPlace(const std::vector<Job>& jobs);
 int CountArrived(const std::vector<Job>& jobs);
 

@@ -136,6 +136,12 @@ QString ResumedAsPlanned(int digits, const QString& extension)
            u", "_s + extension + u'.';
 }
 
+QString ResumedRetagAsPlanned(bool retag)
+{
+    return retag ? u"Продолжение с прежними параметрами: теги дорожек исправляются."_s
+                 : u"Продолжение с прежними параметрами: теги не меняются."_s;
+}
+
 QString ReplaceFilesQuestion(const QString& bookName, int entries)
 {
     return u"Папка книги "_s + Quoted(bookName) + u" уже содержит файлы ("_s +
@@ -181,6 +187,12 @@ QString KeptInBookFolder(const QStringList& names)
 QString AllArrived(int files, const QString& extension)
 {
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;
+}
+
+QString TagsRetagged(int files)
+{
+    const QString total = QString::number(files);
+    return u"Теги дорожек исправлены: 1/"_s + total + u" … "_s + total + u'/' + total + u'.';
 }
 
 QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun)

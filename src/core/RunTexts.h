@@ -41,6 +41,8 @@ QString PlaylistTaken(const QString& playlistName, const QString& owner);
 QString PlanDamaged(const QString& bookName, const QString& planPath);
 // A resumed run keeps the digit count and extension it was planned with.
 QString ResumedAsPlanned(int digits, const QString& extension);
+// ... and whether it retags, whatever this run was asked.
+QString ResumedRetagAsPlanned(bool retag);
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
 // A move never replaces: a book folder holding files is refused for it.
@@ -58,6 +60,8 @@ QString KeptInBookFolder(const QStringList& names);
 
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);
+// "Теги дорожек исправлены: 1/12 … 12/12."
+QString TagsRetagged(int files);
 // A run stopped at the user's word: what arrived, and that Start goes on.
 QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun);
 
