@@ -185,9 +185,12 @@ private slots:
         if (!tail.isEmpty())
             QVERIFY(copied.right(tail.size()).startsWith("TAG"));
         QCOMPARE(ReadTrackTags(copy), Tags(3, 6, 0, 0, title, !tail.isEmpty(), true));
-        TagLib::MPEG::File file(copy.toUtf8().constData(), false);
-        QVERIFY(file.hasID3v2Tag());
-        QCOMPARE(int(file.ID3v2Tag()->header()->majorVersion()), 3);
+        {
+            // Closed again before the file is rewritten: Windows keeps an open file.
+            TagLib::MPEG::File file(copy.toUtf8().constData(), false);
+            QVERIFY(file.hasID3v2Tag());
+            QCOMPARE(int(file.ID3v2Tag()->header()->majorVersion()), 3);
+        }
         // Retagged again where it stands: the audio as it was.
         QVERIFY(RetagInPlace(copy, 4, 6).ok());
         QCOMPARE(ReadTrackTags(copy), Tags(4, 6, 0, 0, title, !tail.isEmpty(), true));
@@ -195,7 +198,8 @@ private slots:
         QVERIFY(RetagInPlace(copy, 3, 6).ok());
         const QString id3v2 = QStandardPaths::findExecutable(u"id3v2"_s);
         if (id3v2.isEmpty())
-            QSKIP("id3v2 is not installed (scripts/install-deps.sh installs it)");
+            QSKIP("no id3v2 to read the tags back with (scripts/install-deps.sh installs it on "
+                  "Linux)");
         QProcess lister;
         lister.start(id3v2, {u"-l"_s, copy});
         QVERIFY(lister.waitForFinished());

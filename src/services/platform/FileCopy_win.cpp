@@ -98,6 +98,9 @@ OpResult CopyOne(const QString& source, const QString& target, const ChunkDone& 
     win32::PendingFile out(target);
     if (const OpResult copied = win32::CopyInto(out, in, chunkDone, edit); !copied.ok())
         return copied;
+    // Read to its end: closed first, as a file retagged in place replaces
+    // itself, and Windows will not replace a file that is open.
+    (void)in.handle.close(); // read only: nothing to report
     return out.Publish(target, true);
 }
 

@@ -138,10 +138,6 @@ void ReadId3v1(TagLib::ID3v1::Tag& tag, TrackTags& tags)
         tags.Title = ToQString(tag.title());
 }
 
-} // namespace
-
-namespace {
-
 // What TagLib is shown of a source: its ID3v2 tag (empty when it has none)
 // and the end's bytes that are not in it, where an ID3v1 tag would be.
 struct TagBytes
