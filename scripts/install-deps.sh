@@ -49,6 +49,7 @@ if [[ ${1:-} == windows ]]; then
         nsis                                  # the installer
         icoutils                              # wrestool: the programs' resources
         mount util-linux                      # tmpfs drives for wine
+        locales                               # a Russian locale for wine's code pages
     )
 fi
 

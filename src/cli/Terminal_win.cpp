@@ -51,8 +51,9 @@ bool ErrorsGoToTerminal()
 
 bool TerminalTakesEscapes()
 {
-    // Consoles before Windows 10 refuse escape sequences and would show
-    // "\x1b[K" as text: there the progress line is cleared with spaces.
+    // Consoles before Windows 10 refuse escape sequences, and some take the
+    // mode yet show "\x1b[K" as text (wine's): a probe that moves the cursor
+    // was shown, and is blanked again. Those get the line cleared by spaces.
     static const bool takes = [] {
         const HANDLE console = HandleOf(stderr);
         DWORD mode = 0;
@@ -61,7 +62,19 @@ bool TerminalTakesEscapes()
         if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
             !::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
             return false;
-        return ::GetConsoleMode(console, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        CONSOLE_SCREEN_BUFFER_INFO before{};
+        CONSOLE_SCREEN_BUFFER_INFO after{};
+        DWORD done = 0;
+        if (!::GetConsoleScreenBufferInfo(console, &before) ||
+            !::WriteConsoleW(console, L"\x1b[K", 3, &done, nullptr) ||
+            !::GetConsoleScreenBufferInfo(console, &after))
+            return false;
+        const COORD at = before.dwCursorPosition;
+        if (after.dwCursorPosition.X == at.X && after.dwCursorPosition.Y == at.Y)
+            return true;
+        ::FillConsoleOutputCharacterW(console, L' ', 3, at, &done);
+        ::SetConsoleCursorPosition(console, at);
+        return false;
     }();
     return takes;
 }
