@@ -162,6 +162,19 @@ QString StartOverQuestion(const QString& bookName, int entries)
            QString::number(entries) + u") будут заменены."_s;
 }
 
+QString OnlyContinuedAfterMove(const QString& bookName)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: перемещённые файлы есть только в папке книги."_s;
+}
+
+QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: исходный файл удалён или изменён: "_s +
+           ShownFileName(source) + u'.';
+}
+
 QString FinishQuestion(const QString& bookName)
 {
     return u"Запись книги "_s + Quoted(bookName) + u" прервалась перед плей листом. Дописать её?"_s;

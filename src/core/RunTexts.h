@@ -48,6 +48,11 @@ QString MoveReplacesNothing(const QString& bookName, int entries);
 QString ResumeQuestion(const QString& bookName, int inPlace, int planned);
 // After a declined resume: the book written afresh over what the run left.
 QString StartOverQuestion(const QString& bookName, int entries);
+// Why a declined resume is not followed by that question: a move's arrived
+// files exist nowhere else, and so does a chapter whose source went or
+// changed (named as planned, "CD1/03.mp3").
+QString OnlyContinuedAfterMove(const QString& bookName);
+QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source);
 // Open of a source folder whose book was cut short just before its playlist.
 QString FinishQuestion(const QString& bookName);
 
