@@ -134,7 +134,10 @@ void frmMain::OpenFolder(const QString& folder)
     if (!listed.ok())
         state_.SourceFiles = QStringList{QString(), QString()};
     state_.SourceListing = listed.value;
-    const QString notes = texts::ListingNotes(listed.value);
+    // The audio left out comes first, right under the count it is not in.
+    QStringList noteLines{texts::OtherAudioNote(listed.value), texts::ListingNotes(listed.value)};
+    noteLines.removeAll(QString());
+    const QString notes = noteLines.join(u"\r\n"_s);
     state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
     if (state_.SourceFiles.first().isEmpty() || state_.FileCount == 0) {
         // A move cut short after its last file left the folder empty: its

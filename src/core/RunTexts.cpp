@@ -4,6 +4,8 @@
 #include "services/names/FileNames.h"
 #include "services/platform/FailureReason.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tallyfold::texts {
@@ -92,6 +94,22 @@ QString ListingNotes(const BookListing& listing)
         lines.append(u"Не входит в книгу (ссылка): "_s + ShownFileName(listing.links.first()) +
                      AndMore(int(listing.links.size()) - 1));
     return lines.join(kCrLf);
+}
+
+QString OtherAudioNote(const BookListing& listing)
+{
+    if (listing.otherAudio.isEmpty())
+        return {};
+    QList<std::pair<QString, int>> counts;
+    for (auto it = listing.otherAudio.cbegin(); it != listing.otherAudio.cend(); ++it)
+        counts.append({it.key(), it.value()});
+    // The map holds them by name: a stable sort keeps that among equal counts.
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList parts;
+    for (const auto& [extension, files] : counts)
+        parts.append(QString::number(files) + u' ' + extension);
+    return u"Не входят в книгу (не mp3): "_s + parts.join(u", "_s) + u'.';
 }
 
 QString RoomUnknown(const QString& resultDir)

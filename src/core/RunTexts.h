@@ -29,6 +29,9 @@ QString FolderNotOpened(const QString& folder, int error, const QString& owner =
 // What a listing left out, a line each (CR LF between), empty when nothing:
 // the folder it could not read, the links it did not follow.
 QString ListingNotes(const BookListing& listing);
+// The audio the book leaves out, most files first, then by name:
+// "Не входят в книгу (не mp3): 3 m4b, 1 ogg."; empty when there is none.
+QString OtherAudioNote(const BookListing& listing);
 QString RoomUnknown(const QString& resultDir);
 // The figures the room test compared: the free bytes, and the need in whole
 // allocation units.
