@@ -25,6 +25,7 @@
 #include "windows/QtEventPump.h"
 #include "windows/Twips.h"
 #include "windows/Vexod.h"
+#include "windows/WindowFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,6 +89,7 @@ frmMain::frmMain(QWidget* parent)
     setFont(interfaceFont);
     BuildLayout();
     Load();
+    WhenDestroyedOutright(this, [this] { EndWithoutWindow(); });
 }
 
 void frmMain::Load()
@@ -217,7 +219,7 @@ void frmMain::RunTheBook(const QString& bookName, bool resumeAgreed)
     WindowRun run(*this, stopRequested_);
     if (resumeAgreed)
         run.AgreeToResume();
-    stopRequested_ = false;
+    stopRequested_ = windowGone_;
     running_ = true;
     const RunSummary summary =
         RunBook(state_, {run, pump, run}, bookName, Numet_->text(), Vext_->text());
@@ -280,6 +282,25 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QuitOnceTheLoopRuns();
+}
+
+void frmMain::EndWithoutWindow()
+{
+    windowGone_ = true;
+    // As a close after "Дда" to the stop question: the file in progress is
+    // finished, the plan stays, the run's last message is shown, then the
+    // program ends.
+    if (running_) {
+        stopRequested_ = true;
+        closeAfterRun_ = true;
+        return;
+    }
+    // A box up now is answered first, as a close waits for it.
+    if (ModalWindow::AnyShown()) {
+        QTimer::singleShot(kQuitRetryMs, this, &frmMain::EndWithoutWindow);
+        return;
+    }
+    close();
 }
 
 void frmMain::AskToStop()
