@@ -4,6 +4,8 @@
 #include "services/names/FileNames.h"
 #include "services/platform/FailureReason.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tallyfold::texts {
@@ -94,6 +96,22 @@ QString ListingNotes(const BookListing& listing)
     return lines.join(kCrLf);
 }
 
+QString OtherAudioNote(const BookListing& listing)
+{
+    if (listing.otherAudio.isEmpty())
+        return {};
+    QList<std::pair<QString, int>> counts;
+    for (auto it = listing.otherAudio.cbegin(); it != listing.otherAudio.cend(); ++it)
+        counts.append({it.key(), it.value()});
+    // The map holds them by name: a stable sort keeps that among equal counts.
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList parts;
+    for (const auto& [extension, files] : counts)
+        parts.append(QString::number(files) + u' ' + extension);
+    return u"Не входят в книгу (не mp3): "_s + parts.join(u", "_s) + u'.';
+}
+
 QString RoomUnknown(const QString& resultDir)
 {
     return u"Не удаётся определить свободное место на диске: "_s + Quoted(resultDir);
@@ -160,6 +178,19 @@ QString StartOverQuestion(const QString& bookName, int entries)
 {
     return u"Начать запись книги "_s + Quoted(bookName) + u" заново? Записанные файлы ("_s +
            QString::number(entries) + u") будут заменены."_s;
+}
+
+QString OnlyContinuedAfterMove(const QString& bookName)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: перемещённые файлы есть только в папке книги."_s;
+}
+
+QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: исходный файл удалён или изменён: "_s +
+           ShownFileName(source) + u'.';
 }
 
 QString FinishQuestion(const QString& bookName)

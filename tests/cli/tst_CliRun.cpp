@@ -279,6 +279,42 @@ private slots:
         QCOMPARE(Entries(source_).size(), 2);
     }
 
+    // The audio the book will not hold is named after the order, and is why
+    // a folder of it alone is no book.
+    void otherAudioIsNamed_data()
+    {
+        QTest::addColumn<int>("chapters");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString line = u"Не входят в книгу (не mp3): 3 m4b, 1 flac, 1 ogg.\n"_s;
+        QTest::newRow("chapters beside them")
+            << 2 << 0
+            << u"0001.gkf  ←  Глава 1.mp3\n0002.gkf  ←  Глава 2.mp3\n\n"
+               u"Плей лист: BOOK_007.m3u в папке результатов\n"_s +
+                   line
+            << QString();
+        QTest::newRow("no mp3 at all")
+            << 0 << 2 << QString() << u"не обнаружено\ntallyfold-cli: "_s + line;
+    }
+
+    void otherAudioIsNamed()
+    {
+        QFETCH(int, chapters);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        MakeSources(chapters);
+        for (const QString& other : {u"Часть 1.m4b"_s, u"Часть 2.m4b"_s, u"Часть 3.M4B"_s,
+                                     u"Отрывок.ogg"_s, u"Интервью.FLAC"_s, u"cover.jpg"_s})
+            WriteBytes(source_ + other, "not mp3");
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--dry-run"_s, source_});
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, out);
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.endsWith(err), qPrintable(run.err));
+    }
+
     void aBookInDiscFolders()
     {
         for (const QString& disc : {u"CD10"_s, u"CD2"_s, u"CD1"_s}) {
