@@ -370,16 +370,21 @@ scrambled_resume() {
     rm "$result/$book/zz"
     cli --result "$result/" --name "$book" "$@" "$source" >"$work/$book.out" 2>&1
 }
+# A book of 6 laid out again: the run says so ($work/BOOK.out), every chapter
+# is its source's, and nothing is left beside the book.
+laid_out_again() {
+    local what=$1 result=$2 book=$3 originals=$4
+    check "$what: says the order is repaired" \
+        grep -q "Порядок файлов на карте исправлен." "$work/$book.out"
+    check "$what: the data" same_as_sources "$result/$book" "$originals" 6
+    check "$what: nothing left beside it" \
+        test -z "$(find "$result" -maxdepth 1 -name '.tallyfold-order-*')"
+}
 if command -v strace >/dev/null; then
     make_source "$work/srcO" 6
     scrambled_resume "$card" BookO "$work/srcO"
     check "a scrambled exFAT book, run again: exit 0" test $? = 0
-    check "a scrambled exFAT book, run again: says the order is repaired" \
-        grep -q "Порядок файлов на карте исправлен." "$work/BookO.out"
-    check "a scrambled exFAT book, run again: the data" \
-        same_as_sources "$card/BookO" "$work/srcO.orig" 6
-    check "a scrambled exFAT book, run again: nothing left beside it" \
-        test -z "$(find "$card" -maxdepth 1 -name '.tallyfold-order-*')"
+    laid_out_again "a scrambled exFAT book, run again" "$card" BookO "$work/srcO.orig"
 fi
 
 # Killed in the middle of laying the folder out, and run again. The renames
@@ -420,14 +425,9 @@ if command -v strace >/dev/null; then
         test -n "$(find "$card" -path '*/.tallyfold-order-*/0001.gkf')"
     check "killed while laid out: every chapter has its name" \
         chapters_somewhere BookC "$work/srcLC.orig"
-    out=$(cli --result "$card/" --name BookC --replace "$work/srcLC" 2>&1)
+    cli --result "$card/" --name BookC --replace "$work/srcLC" >"$work/BookC.out" 2>&1
     check "killed while laid out, run again: exit 0" test $? = 0
-    check "killed while laid out, run again: says the order is repaired" \
-        grep -q "Порядок файлов на карте исправлен." <<<"$out"
-    check "killed while laid out, run again: the data" \
-        same_as_sources "$card/BookC" "$work/srcLC.orig" 6
-    check "killed while laid out, run again: nothing left beside it" \
-        test -z "$(find "$card" -maxdepth 1 -name '.tallyfold-order-*')"
+    laid_out_again "killed while laid out, run again" "$card" BookC "$work/srcLC.orig"
 fi
 
 unmount "$card"
@@ -504,10 +504,7 @@ if command -v strace >/dev/null; then
     rm -rf "$fat/srcA.orig"
     scrambled_resume "$fat" BookA "$fat/srcA" --move
     check "a scrambled move within FAT32, run again: exit 0" test $? = 0
-    check "a scrambled move within FAT32, run again: says the order is repaired" \
-        grep -q "Порядок файлов на карте исправлен." "$work/BookA.out"
-    check "a scrambled move within FAT32, run again: the data" \
-        same_as_sources "$fat/BookA" "$work/srcA.orig" 6
+    laid_out_again "a scrambled move within FAT32, run again" "$fat" BookA "$work/srcA.orig"
 fi
 
 # The copy and move paths themselves, in-process.
