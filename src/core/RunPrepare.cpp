@@ -2,6 +2,7 @@
 #include "core/RunPrepare.h"
 
 #include "core/BookNaming.h"
+#include "core/CardOrder.h"
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "core/SubProcess.h"
@@ -253,6 +254,15 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         return {};
     }
     run.folders = std::move(folders.value);
+    // A layout cut short left files beside the book: they are the book's.
+    if (run.folders.BookHeld()) {
+        if (const OpResult restored =
+                RestoreLaidOut(run.folders, state.ResultDir, bookName, refused);
+            !restored.ok()) {
+            Refuse(host.events, texts::OrderFolderForeign(refused.path, refused.error));
+            return {};
+        }
+    }
     // A killed run's temporary files would count against the room.
     RemoveStaleTemporaries(run.folders.InBook());
     RemoveStaleTemporariesOf(ReachedPlaylistPath(state, bookName, run.folders));
@@ -270,6 +280,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
         host.events.Tell(Severity::Information,
                          texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));
+    run.heldEntries = run.resumed || run.replacing;
     if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
         !ReadyBookFolder(host.events, bookName, run))
         return {};

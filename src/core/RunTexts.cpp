@@ -209,6 +209,27 @@ QString KeptInBookFolder(const QStringList& names)
            AndMore(int(names.size()) - 1) + u'.';
 }
 
+QString OrderRepaired()
+{
+    return u"Порядок файлов на карте исправлен."_s;
+}
+
+QString OrderNotRepaired(const QString& path, int error)
+{
+    if (error == 0)
+        return u"Порядок файлов на карте не исправлен: папка "_s + Quoted(ShownFileName(path)) +
+               u" читается не по номерам."_s;
+    return WithReason(u"Порядок файлов на карте не исправлен: "_s + ShownFileName(path), error);
+}
+
+QString OrderFolderForeign(const QString& path, int error)
+{
+    if (error == kForeignEntry)
+        return u"В папке "_s + Quoted(ShownFileName(path)) +
+               u" не только файлы этой книги. Запись остановлена, папка оставлена как есть."_s;
+    return WithReason(u"Не удаётся вернуть файлы книги из папки "_s + ShownFileName(path), error);
+}
+
 QString AllArrived(int files, const QString& extension)
 {
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;

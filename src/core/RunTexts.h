@@ -63,6 +63,13 @@ QString FinishQuestion(const QString& bookName);
 QString EarlierFilesRemoved(int files);
 // What a replace left in the book folder that is not the book's.
 QString KeptInBookFolder(const QStringList& names);
+// The book folder's order on the card: laid out again, or why not (error 0:
+// read back out of order all the same).
+QString OrderRepaired();
+QString OrderNotRepaired(const QString& path, int error);
+// Why the files a layout left beside the book cannot come back (kForeignEntry:
+// the folder holds what is not the book's).
+QString OrderFolderForeign(const QString& path, int error);
 
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);
