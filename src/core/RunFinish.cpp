@@ -82,19 +82,22 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
                      const QString& bookName)
 {
     const QString& extension = run.shape.extension;
-    QStringList arrived;
+    // A book added to is listed whole: its own files first.
+    QStringList listed;
+    for (int k = 1; k <= run.earlierFiles; ++k)
+        listed.append(NumberedName(k, run.shape.digits, extension));
     for (const Job& job : run.jobs) {
         if (job.error == 0)
-            arrived.append(job.planned.target);
+            listed.append(job.planned.target);
     }
-    RunSummary summary{RunSummary::SomeFailed, int(arrived.size()),
-                       int(run.jobs.size() - size_t(arrived.size()))};
+    const int arrived = int(listed.size()) - run.earlierFiles;
+    RunSummary summary{RunSummary::SomeFailed, arrived, int(run.jobs.size()) - arrived};
 
     // Each step can be finished by running the book again: the playlist
     // first, then the emptied folders, the plan file last, and only when no
     // file is left to retry.
     host.events.PlaylistStarting();
-    const OpResult playlist = WritePlaylist(state, bookName, arrived, run.folders);
+    const OpResult playlist = WritePlaylist(state, bookName, listed, run.folders);
     QList<texts::FailedPath> left;
     if (run.move)
         left = run.folders.RemoveEmptiedSources(run.discs);
