@@ -99,10 +99,13 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
                                     u"Показать, что будет сделано, ничего не меняя."_s);
     const QCommandLineOption replace(
         u"replace"_s, u"Заменить файлы книги, если её папка уже есть (только при копировании)."_s);
+    const QCommandLineOption append(
+        u"append"_s, u"Добавить файлы в конец готовой книги с тем же именем (нумерация "_s
+                     u"продолжается с её цифрами и расширением)."_s);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s}, u"Показать эту справку."_s);
     const QCommandLineOption version(u"version"_s, u"Показать версию."_s);
-    parser.addOptions(
-        {name, digits, ext, result, move, inside, priority, dryRun, replace, help, version});
+    parser.addOptions({name, digits, ext, result, move, inside, priority, dryRun, replace, append,
+                       help, version});
     parser.addPositionalArgument(u"ПАПКА_С_MP3"_s, u"Папка с mp3-файлами книги."_s);
 
     if (!parser.parse(arguments))
@@ -127,6 +130,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     options.highPriority = parser.isSet(priority);
     options.dryRun = parser.isSet(dryRun);
     options.replace = parser.isSet(replace);
+    options.append = parser.isSet(append);
 
     // A move never replaces a target: with --replace it would only write a
     // playlist of the files that did not arrive over the earlier book's.

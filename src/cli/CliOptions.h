@@ -20,6 +20,7 @@ struct CliOptions
     bool highPriority = false;
     bool dryRun = false;
     bool replace = false; // a copy may replace the files of an existing book
+    bool append = false;  // new files go after those of a finished book of that name
 };
 
 struct ParseOutcome

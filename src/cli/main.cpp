@@ -6,8 +6,10 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
+#include "core/BookNaming.h"
 #include "core/BookOrder.h"
 #include "core/PlanCheck.h"
+#include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "core/StartCheck.h"
 #include "core/SubProcess.h"
@@ -41,14 +43,23 @@ enum ExitCode
 using cli::PrintError;
 using cli::PrintOutput;
 
-// What the run asks, answered from the command line: an earlier book is
-// replaced only with --replace, an interrupted run is always finished.
+// What the run asks, answered from the command line: files are added to a
+// finished book only with --append, an earlier book is replaced only with
+// --replace, an interrupted run is always finished.
 class CommandLineQuestions final : public RunQuestions
 {
 public:
-    CommandLineQuestions(const QString& bookFolder, bool replace)
-        : bookFolder_(bookFolder), replace_(replace)
+    CommandLineQuestions(const QString& bookFolder, bool append, bool replace)
+        : bookFolder_(bookFolder), append_(append), replace_(replace)
     {}
+
+    bool AppendFiles(const QString& bookName, int files) override
+    {
+        if (append_)
+            PrintOutput(u"Добавление в конец книги "_s + bookName + u": в ней уже "_s +
+                        QString::number(files) + u" файлов."_s);
+        return append_;
+    }
 
     bool ReplaceFiles(const QString&, int) override
     {
@@ -70,6 +81,7 @@ public:
 
 private:
     QString bookFolder_;
+    bool append_;
     bool replace_;
 };
 
@@ -132,7 +144,12 @@ int Run(const cli::CliOptions& options)
     // A rerun must not replace chapters silently: after a killed move they
     // exist nowhere else. Said here at once, for --dry-run too; the run asks
     // again under its lock.
-    CommandLineQuestions questions(bookFolder, options.replace);
+    CommandLineQuestions questions(bookFolder, options.append, options.replace);
+    const std::optional<FinishedBook> book =
+        options.append && found.kind == FoundPlan::None
+            ? FindFinishedBook(state, options.bookName, PlaylistPath(state, options.bookName),
+                               bookFolder)
+            : std::nullopt;
     switch (found.kind) {
     case FoundPlan::Damaged:
         // Another run may be writing that plan: the run says which it is,
@@ -142,7 +159,7 @@ int Run(const cli::CliOptions& options)
         PrintError(texts::PlanDamaged(options.bookName, PlanFilePath(bookFolder)));
         return kStopped;
     case FoundPlan::None:
-        if (const int entries = EarlierBookEntries(bookFolder); entries > 0) {
+        if (const int entries = EarlierBookEntries(bookFolder); entries > 0 && !book) {
             if (options.move) {
                 PrintError(texts::MoveReplacesNothing(options.bookName, entries));
                 return kStopped;
@@ -155,6 +172,15 @@ int Run(const cli::CliOptions& options)
         break;
     }
 
+    if (options.dryRun && book) {
+        if (!NumbersFit(book->files + state.FileCount, book->shape.digits)) {
+            PrintError(texts::BookFull(options.bookName, state.FileCount, book->shape.digits));
+            return kStopped;
+        }
+        PrintOutput(BookOrderText(state, options.bookName, QString::number(book->shape.digits),
+                                  book->shape.extension, book->files));
+        return kAllArrived;
+    }
     if (options.dryRun) {
         PrintOutput(BookOrderText(state, options.bookName, options.digits, options.extension));
         if (const QString other = texts::OtherAudioNote(state.SourceListing); !other.isEmpty())

@@ -9,14 +9,14 @@ using namespace Qt::StringLiterals;
 namespace tallyfold {
 
 QString BookOrderText(const AppState& state, const QString& bookName, const QString& digitCount,
-                      const QString& extension)
+                      const QString& extension, int after)
 {
-    const TargetTables plan = PlanTargets(state.FileCount, digitCount, extension);
+    const int digits = digitCount.toInt();
     QString text;
     text.reserve(qsizetype(state.FileCount) * 40);
     for (int i = 0; i < state.FileCount; ++i)
-        text +=
-            plan.TargetNames.at(i) + u"  ←  "_s + ShownFileName(state.SourceFiles.value(i)) + u'\n';
+        text += NumberedName(after + i + 1, digits, extension) + u"  ←  "_s +
+                ShownFileName(state.SourceFiles.value(i)) + u'\n';
     text += u"\nПлей лист: "_s + PlaylistName(bookName) +
             (state.Options.PlayInside == 1 ? u" в папке книги"_s : u" в папке результатов"_s);
     return text;

@@ -81,11 +81,11 @@ texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString&
 // run: its chapters in numbered order, then the playlist when it is inside,
 // as a fresh book stands.
 LaidOut LayOutAgain(const AppState& state, const PreparedRun& run, const QString& bookName,
-                    const QStringList& arrived, const OpResult& playlist)
+                    const QStringList& listed, const OpResult& playlist)
 {
     if (!run.heldEntries)
         return {};
-    QStringList names = arrived;
+    QStringList names = listed;
     if (state.Options.PlayInside == 1 && playlist.ok())
         names.append(PlaylistName(bookName));
     return LayOutBook(run.folders, run.bookFolder, bookName, names);
@@ -111,26 +111,29 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
                      const QString& bookName)
 {
     const QString& extension = run.shape.extension;
-    QStringList arrived;
+    // A book added to is listed whole: its own files first.
+    QStringList listed;
+    for (int k = 1; k <= run.earlierFiles; ++k)
+        listed.append(NumberedName(k, run.shape.digits, extension));
     for (const Job& job : run.jobs) {
         if (job.error == 0)
-            arrived.append(job.planned.target);
+            listed.append(job.planned.target);
     }
-    RunSummary summary{RunSummary::SomeFailed, int(arrived.size()),
-                       int(run.jobs.size() - size_t(arrived.size()))};
+    const int arrived = int(listed.size()) - run.earlierFiles;
+    RunSummary summary{RunSummary::SomeFailed, arrived, int(run.jobs.size()) - arrived};
 
     // Each step can be finished by running the book again: the playlist
     // first, then the emptied folders, the plan file last, and only when no
     // file is left to retry.
     host.events.PlaylistStarting();
-    const OpResult playlist = WritePlaylist(state, bookName, arrived, run.folders);
+    const OpResult playlist = WritePlaylist(state, bookName, listed, run.folders);
     QList<texts::FailedPath> left;
     if (run.move)
         left = run.folders.RemoveEmptiedSources(run.discs);
     const EarlierBook earlier =
         run.replacing ? RemoveEarlierBook(run, bookName, left) : EarlierBook{};
     // Before the plan goes: files left beside the book keep it for a rerun.
-    const LaidOut laid = LayOutAgain(state, run, bookName, arrived, playlist);
+    const LaidOut laid = LayOutAgain(state, run, bookName, listed, playlist);
     const bool planKept = summary.failed > 0 || !playlist.ok() || laid.stranded;
     if (!planKept) {
         if (const OpResult removed = RemoveFile(PlanFilePath(run.folders.InBook())); !removed.ok())

@@ -75,6 +75,8 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     case FoundPlan::Ours:
         run.plan = std::move(found.plan);
         run.shape = found.shape;
+        run.appending = found.earlierFiles > 0;
+        run.earlierFiles = found.earlierFiles;
         run.jobs = ResumedJobs(run.plan, run.folders.InBook(), run.move, pump);
         run.unplanned = Unplanned(state, run.jobs);
         break;
@@ -88,12 +90,15 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
 // Starting over removes what the interrupted run wrote: only while every
 // planned source is still there as planned, so that no chapter in the book
 // folder is the last copy of its file (a move's arrived ones are), and
-// only for a copy, as a move replaces nothing. Empty when it may; else why
-// the book can only be continued.
+// only for a copy, as a move replaces nothing. A run that adds to a book is
+// not started over either: the book's own chapters may be the last copies.
+// Empty when it may; else why the book can only be continued.
 QString WhyOnlyContinued(const PreparedRun& run, const QString& bookName)
 {
     if (run.move)
         return texts::OnlyContinuedAfterMove(bookName);
+    if (run.appending)
+        return texts::OnlyContinuedWhileAdding(bookName);
     const auto changed = std::find_if(run.jobs.begin(), run.jobs.end(), [&](const Job& job) {
         const Result<FileStamp> now = StampOf(run.plan.sourceDir + job.planned.source);
         return !now.ok() || now.value != job.planned.stamp;
@@ -105,12 +110,14 @@ QString WhyOnlyContinued(const PreparedRun& run, const QString& bookName)
 
 // Whether the run may take up what the book folder holds: an interrupted
 // run of ours if the user wants it finished or, when safe, written afresh
-// over it; an earlier book if the user lets a copy replace its files; a move replaces nothing, so
+// over it; a finished book if the user wants the files added after it; an
+// earlier book if the user lets a copy replace its files; a move replaces nothing, so
 // it is refused (said) into a folder that holds files.
-std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString& bookName,
-                                             PreparedRun& run)
+std::optional<RunSummary::Outcome> NotAgreed(const AppState& state, const RunHost& host,
+                                             const QString& bookName, PreparedRun& run)
 {
     const int entries = EarlierBookEntries(run.folders.InBook());
+    run.heldEntries = entries > 0;
     if (run.resumed) {
         if (host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size())))
             return std::nullopt;
@@ -128,6 +135,15 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
     }
     if (entries == 0)
         return std::nullopt;
+    if (const std::optional<FinishedBook> book =
+            FindFinishedBook(state, bookName, ReachedPlaylistPath(state, bookName, run.folders),
+                             run.folders.InBook());
+        book && host.questions.AppendFiles(bookName, book->files)) {
+        run.appending = true;
+        run.earlierFiles = book->files;
+        run.shape = book->shape;
+        return std::nullopt;
+    }
     if (run.move) {
         Refuse(host.events, texts::MoveReplacesNothing(bookName, entries));
         return RunSummary::Stopped;
@@ -136,6 +152,22 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
         return RunSummary::Declined;
     run.replacing = true;
     return std::nullopt;
+}
+
+// The fresh plan numbered on after the finished book's files, in its digit
+// count and extension; false when the numbers run past its digit count (said).
+bool NumberAfterTheBook(RunEvents& events, const QString& bookName, PreparedRun& run)
+{
+    const qsizetype added = run.plan.files.size();
+    if (!NumbersFit(run.earlierFiles + added, run.shape.digits)) {
+        Refuse(events, texts::BookFull(bookName, int(added), run.shape.digits));
+        return false;
+    }
+    for (qsizetype i = 0; i < added; ++i)
+        run.plan.files[i].target = NumberedName(std::int32_t(run.earlierFiles + i + 1),
+                                                run.shape.digits, run.shape.extension);
+    run.jobs = FreshJobs(run.plan);
+    return true;
 }
 
 // The book folder made when missing and, for a fresh run, the plan file
@@ -271,16 +303,21 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         !OutsideTheSources(state, host.events, run))
         return {};
     const bool wasResumed = run.resumed;
-    if (const auto stop = NotAgreed(host, bookName, run))
+    if (const auto stop = NotAgreed(state, host, bookName, run))
         return {std::nullopt, *stop};
     if (wasResumed && !run.resumed &&
         (!PlanAfresh(state, host.events, digitCount, extension, run) ||
          !OutsideTheSources(state, host.events, run)))
         return {};
-    if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
+    if (run.appending && !run.resumed && !NumberAfterTheBook(host.events, bookName, run))
+        return {};
+    // The numbers go on in the shape the book (or the plan) already has.
+    if ((run.resumed || run.appending) &&
+        (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
         host.events.Tell(Severity::Information,
-                         texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));
-    run.heldEntries = run.resumed || run.replacing;
+                         run.resumed
+                             ? texts::ResumedAsPlanned(run.shape.digits, run.shape.extension)
+                             : texts::AppendedAsTheBook(run.shape.digits, run.shape.extension));
     if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
         !ReadyBookFolder(host.events, bookName, run))
         return {};

@@ -37,6 +37,14 @@ QString AndMore(int others)
     return others > 0 ? u", и ещё "_s + QString::number(others) : QString();
 }
 
+// "4 цифры, gkf."
+QString ShapeWords(int digits, const QString& extension)
+{
+    // 1 цифра, 2–4 цифры, 5–8 цифр.
+    const QString noun = digits == 1 ? u"цифра"_s : digits <= 4 ? u"цифры"_s : u"цифр"_s;
+    return QString::number(digits) + u' ' + noun + u", "_s + extension + u'.';
+}
+
 } // namespace
 
 QString TransferCaption(Transfer transfer)
@@ -148,10 +156,24 @@ QString PlanDamaged(const QString& bookName, const QString& planPath)
 
 QString ResumedAsPlanned(int digits, const QString& extension)
 {
-    // 1 цифра, 2–4 цифры, 5–8 цифр.
-    const QString noun = digits == 1 ? u"цифра"_s : digits <= 4 ? u"цифры"_s : u"цифр"_s;
-    return u"Продолжение с прежними параметрами: "_s + QString::number(digits) + u' ' + noun +
-           u", "_s + extension + u'.';
+    return u"Продолжение с прежними параметрами: "_s + ShapeWords(digits, extension);
+}
+
+QString AppendedAsTheBook(int digits, const QString& extension)
+{
+    return u"Добавление с параметрами книги: "_s + ShapeWords(digits, extension);
+}
+
+QString AppendQuestion(const QString& bookName, int files)
+{
+    return u"Папка книги "_s + Quoted(bookName) + u" уже содержит книгу ("_s +
+           QString::number(files) + u" файлов). Добавить новые файлы в её конец?"_s;
+}
+
+QString BookFull(const QString& bookName, int added, int digits)
+{
+    return u"Книга "_s + Quoted(bookName) + u" не вмещает ещё "_s + QString::number(added) +
+           u" файлов при "_s + QString::number(digits) + u" цифрах."_s;
 }
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries)
@@ -184,6 +206,12 @@ QString OnlyContinuedAfterMove(const QString& bookName)
 {
     return u"Книгу "_s + Quoted(bookName) +
            u" можно только продолжить: перемещённые файлы есть только в папке книги."_s;
+}
+
+QString OnlyContinuedWhileAdding(const QString& bookName)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: её новые файлы добавляются к уже записанным."_s;
 }
 
 QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source)

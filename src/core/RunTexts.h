@@ -44,6 +44,11 @@ QString PlaylistTaken(const QString& playlistName, const QString& owner);
 QString PlanDamaged(const QString& bookName, const QString& planPath);
 // A resumed run keeps the digit count and extension it was planned with.
 QString ResumedAsPlanned(int digits, const QString& extension);
+// Files added to a finished book take its digit count and extension.
+QString AppendedAsTheBook(int digits, const QString& extension);
+QString AppendQuestion(const QString& bookName, int files);
+// The added files' numbers would need more digits than the book's.
+QString BookFull(const QString& bookName, int added, int digits);
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
 // A move never replaces: a book folder holding files is refused for it.
@@ -55,6 +60,7 @@ QString StartOverQuestion(const QString& bookName, int entries);
 // files exist nowhere else, and so does a chapter whose source went or
 // changed (named as planned, "CD1/03.mp3").
 QString OnlyContinuedAfterMove(const QString& bookName);
+QString OnlyContinuedWhileAdding(const QString& bookName);
 QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source);
 // Open of a source folder whose book was cut short just before its playlist.
 QString FinishQuestion(const QString& bookName);

@@ -219,8 +219,10 @@ answer_message "^Сообщение\.$"
 
 # Start into a folder that holds an earlier book asks first. Enter answers
 # "Нет" (it has the focus) and nothing is touched; then "Дда" lets it go on.
+# Without its playlist Book9 is no finished book: adding is not offered.
 open_source
 main_active
+rm -f "$app/Results/BOOK_009.m3u" "$app/Results/Book9/BOOK_009.m3u"
 touch -d 2001-01-01 "$app/Results/Book9/0001.gkf"
 xdotool type --delay 30 "Book9" # made just now; the counter goes on to 10
 xdotool key Return

@@ -353,6 +353,31 @@ private slots:
         QVERIFY(window_->ButtStart()->isEnabled()); // still Ready
     }
 
+    // A finished book is offered the new files first; "Дда" adds them
+    // after its own.
+    void newFilesAreAddedToAFinishedBookWhenTheUserSaysSo()
+    {
+        MakeSources(u"src"_s, 2);
+        OpenedBook(u"src"_s);
+        QDir().mkpath(root_ + u"res/Book1"_s);
+        WriteBytes(root_ + u"res/Book1/001.gkf"_s, "yesterday's chapter");
+        WriteBytes(root_ + u"res/BOOK_001.m3u"_s, "#EXTM3U\r\nBook1\\001.gkf\r\n");
+        window_->Namet()->setText(u"Book1"_s);
+        window_->Numet()->setText(u"3"_s);
+        QString question;
+        PressInMessage(u"Вопрос"_s, 1, &question);
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done);
+        window_->Start();
+        QTRY_COMPARE(done.text, u"Сохранено успешно 2gkf-файлов!"_s);
+        QCOMPARE(question, u"Папка книги \"Book1\" уже содержит книгу (1 файлов). Добавить новые "
+                           u"файлы в её конец?"_s);
+        QCOMPARE(Entries(root_ + u"res/Book1"_s),
+                 (QStringList{u"001.gkf"_s, u"002.gkf"_s, u"003.gkf"_s}));
+        QCOMPARE(ReadBytes(root_ + u"res/Book1/001.gkf"_s), QByteArray("yesterday's chapter"));
+        QCOMPARE(ReadBytes(root_ + u"res/Book1/003.gkf"_s), Pattern(2, 3000));
+    }
+
     void anInterruptedRunIsFinishedWhenTheUserSaysSo()
     {
         MakeSources(u"src"_s, 3);

@@ -411,6 +411,67 @@ private slots:
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
     }
 
+    // --append adds the same chapters again as new ones, each time saying
+    // how many the book held; without it the book stays as today.
+    void appendAddsAfterTheBookEachTime_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void appendAddsAfterTheBookEachTime()
+    {
+        QFETCH(bool, move);
+        MakeSources(2);
+        QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        QCOMPARE(RunCli(args).exitCode, 0);
+        const Outcome refused = RunCli(args);
+        QCOMPARE(refused.exitCode, 3);
+        QVERIFY(!refused.out.contains(u"Добавление"_s));
+        if (move)
+            args << u"--move"_s;
+        args << u"--append"_s;
+        const Outcome dry = RunCli(args + QStringList{u"--dry-run"_s, u"--digits"_s, u"3"_s});
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.startsWith(u"0003.gkf  ←  Глава 1.mp3\n0004.gkf  ←  Глава 2.mp3\n"_s),
+                 qPrintable(dry.out));
+        const Outcome first = RunCli(args);
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.out, u"Добавление в конец книги Book7: в ней уже 2 файлов.\n"
+                            u"Сохранено успешно 2gkf-файлов!\n"_s);
+        if (move) {
+            QVERIFY(!QFileInfo::exists(source_));
+            QDir().mkpath(source_);
+            MakeSources(2);
+        }
+        const Outcome second = RunCli(args);
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.out.startsWith(u"Добавление в конец книги Book7: в ней уже 4 файлов."_s),
+                 qPrintable(second.out));
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(ReadBytes(result_ + u"Book7/000%1.gkf"_s.arg(k)),
+                     Pattern(2 - k % 2, 2000 + 2 - k % 2));
+        QVERIFY(ReadBytes(result_ + u"BOOK_007.m3u"_s).endsWith("Book7\\0006.gkf\r\n"));
+    }
+
+    void appendStopsWhenTheNumbersWouldNotFit()
+    {
+        MakeSources(6);
+        QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s,
+                         u"--digits"_s, u"1"_s,  source_};
+        QCOMPARE(RunCli(args).exitCode, 0);
+        for (const QStringList& extra :
+             {QStringList{u"--append"_s}, QStringList{u"--append"_s, u"--dry-run"_s}}) {
+            const Outcome full = RunCli(args + extra);
+            QCOMPARE(full.exitCode, 3);
+            QVERIFY2(
+                full.err.endsWith(u"Книга \"Book7\" не вмещает ещё 6 файлов при 1 цифрах.\n"_s),
+                qPrintable(full.err));
+        }
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 6);
+    }
+
     // A dry run stops where the run would: an earlier book stays unless --replace.
     void dryRunRefusesABookFolderWithFiles()
     {
