@@ -5,6 +5,7 @@
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "core/SubProcess.h"
+#include "core/TagOrder.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileIdentity.h"
 #include "services/platform/Folders.h"
@@ -82,6 +83,19 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     }
     run.discs = DiscsOf(run.plan);
     return true;
+}
+
+// The order a resumed plan keeps when it is not the one chosen now (true:
+// by tags), else none: the plan's sources stand as they were planned.
+std::optional<bool> PlansOtherOrder(const AppState& state, const PlanFile& plan)
+{
+    QStringList planned;
+    planned.reserve(plan.files.size());
+    for (const PlanLine& file : plan.files)
+        planned.append(file.source);
+    if (FollowsOrder(planned, InSequence(state.SourceFiles, BookSequence(state))))
+        return std::nullopt;
+    return state.Options.TagOrder != 1;
 }
 
 // Starting over removes what the interrupted run wrote: only while every
@@ -256,9 +270,14 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         (!PlanAfresh(state, host.events, digitCount, extension, run) ||
          !OutsideTheSources(state, host.events, run)))
         return {};
-    if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
-        host.events.Tell(Severity::Information,
-                         texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));
+    if (run.resumed) {
+        const std::optional<bool> otherOrder = PlansOtherOrder(state, run.plan);
+        if (otherOrder || digitCount.toInt() != run.shape.digits ||
+            extension != run.shape.extension)
+            host.events.Tell(
+                Severity::Information,
+                texts::ResumedAsPlanned(run.shape.digits, run.shape.extension, otherOrder));
+    }
     if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
         !ReadyBookFolder(host.events, bookName, run))
         return {};

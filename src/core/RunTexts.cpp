@@ -128,12 +128,15 @@ QString PlanDamaged(const QString& bookName, const QString& planPath)
            ShownFileName(planPath) + u". Удалите его, чтобы записать книгу заново."_s;
 }
 
-QString ResumedAsPlanned(int digits, const QString& extension)
+QString ResumedAsPlanned(int digits, const QString& extension, std::optional<bool> byTags)
 {
     // 1 цифра, 2–4 цифры, 5–8 цифр.
     const QString noun = digits == 1 ? u"цифра"_s : digits <= 4 ? u"цифры"_s : u"цифр"_s;
+    const QString order = !byTags   ? QString()
+                          : *byTags ? u", порядок по тегам"_s
+                                    : u", порядок по именам"_s;
     return u"Продолжение с прежними параметрами: "_s + QString::number(digits) + u' ' + noun +
-           u", "_s + extension + u'.';
+           u", "_s + extension + order + u'.';
 }
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries)
