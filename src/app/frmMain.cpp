@@ -5,7 +5,6 @@
 #include "app/WindowRun.h"
 #include "core/AppState.h"
 #include "core/BookNaming.h"
-#include "core/BookOrder.h"
 #include "core/PlanCheck.h"
 #include "core/RunTexts.h"
 #include "core/StartCheck.h"
@@ -127,6 +126,8 @@ void frmMain::Open()
 void frmMain::OpenFolder(const QString& folder)
 {
     state_.SourceDir = folder;
+    // What F2 chose holds for the folder it was chosen for.
+    state_.Options.TagOrder = 0;
     const Result<BookListing> listed =
         ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
     // The picker only returns folders it could read; one gone since then
@@ -411,7 +412,7 @@ void frmMain::ShowOrder()
         return;
     if (!PassesStartVerdicts(FocusOnlyRefusal::Explained))
         return;
-    VEXH(BookOrderText(state_, Namet_->text(), Numet_->text(), Vext_->text()), u"Порядок файлов"_s);
+    VEXOrder(state_, Namet_->text(), Numet_->text(), Vext_->text());
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
