@@ -7,6 +7,7 @@
 #include "core/BookNaming.h"
 #include "core/PlanCheck.h"
 #include "core/RunTexts.h"
+#include "core/SourceTags.h"
 #include "core/StartCheck.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
@@ -135,8 +136,9 @@ void frmMain::OpenFolder(const QString& folder)
     if (!listed.ok())
         state_.SourceFiles = QStringList{QString(), QString()};
     state_.SourceListing = listed.value;
-    const QString notes = texts::ListingNotes(listed.value);
     state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+    ReadSourceTags(state_);
+    const QString notes = texts::ListingNotes(listed.value);
     if (state_.SourceFiles.first().isEmpty() || state_.FileCount == 0) {
         // A move cut short after its last file left the folder empty: its
         // book is finished from here, the one place the user can name it.

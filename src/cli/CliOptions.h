@@ -19,7 +19,8 @@ struct CliOptions
     bool playlistInside = false;
     bool highPriority = false;
     bool dryRun = false;
-    bool replace = false; // a copy may replace the files of an existing book
+    bool replace = false;  // a copy may replace the files of an existing book
+    bool tagOrder = false; // --order tags: the tags' order, not the names'
 };
 
 struct ParseOutcome
