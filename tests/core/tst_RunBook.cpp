@@ -80,6 +80,17 @@ private:
         state_.Options.DeleteSource = 1;
     }
 
+    // The listed sources tagged with these tracks, the tags' order chosen.
+    void ChooseTagOrder(const QList<int>& tracks)
+    {
+        for (const int track : tracks) {
+            TrackTags tags;
+            tags.Track = track;
+            state_.SourceTags.append(tags);
+        }
+        state_.Options.TagOrder = 1;
+    }
+
     // A book in disc folders CD1 … CDn of Source(), files 01.mp3 … each
     // numbered from 01 again; disc d's file t holds Pattern(100 * d + t).
     void MakeDiscBook(int discs, int tracks)
@@ -445,12 +456,7 @@ private slots:
     void aBookInItsTagsOrder()
     {
         MakeBook(3);
-        for (const int track : {3, 1, 2}) {
-            TrackTags tags;
-            tags.Track = track;
-            state_.SourceTags.append(tags);
-        }
-        state_.Options.TagOrder = 1;
+        ChooseTagOrder({3, 1, 2});
         QCOMPARE(Run().outcome, RunSummary::AllArrived);
         QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(2, 2 * 1024));
         QCOMPARE(ReadBytes(Result() + u"Book7/0002.gkf"_s), Pattern(3, 3 * 1024));
@@ -461,12 +467,7 @@ private slots:
     void aResumedRunKeepsItsPlansOrder()
     {
         InterruptedMove(); // planned by name; 3.mp3, 4.mp3 and 5.mp3 are left
-        for (const int track : {3, 2, 1}) {
-            TrackTags tags;
-            tags.Track = track;
-            state_.SourceTags.append(tags);
-        }
-        state_.Options.TagOrder = 1;
+        ChooseTagOrder({3, 2, 1});
         QCOMPARE(Run().outcome, RunSummary::AllArrived);
         QCOMPARE(recorder_.messages.first().text,
                  u"Продолжение с прежними параметрами: 4 цифры, gkf, порядок по именам."_s);
