@@ -24,6 +24,7 @@ service_folders=(
     "4 text"
     "4 settings"
     "4 program"
+    "4 tags"
 )
 
 declare -A layer_rank service_rank

@@ -16,6 +16,8 @@ packages=(
     x11-utils procps        # xprop (the frames' hints), xwininfo, pkill
     libfuse3-dev fuse3      # a volume that hangs, for the drive list
     libcanberra-dev         # desktop sounds (the header; the library loads at run time)
+    libtag1-dev pkg-config  # TagLib: the sources' ID3 tags
+    id3v2                   # a second reader of the tags a run writes
     libxcb1-dev             # the window manager's hints on X11
     imagemagick             # screenshots (import, convert)
     strace                  # fault injection in the reliability tests

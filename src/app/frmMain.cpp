@@ -5,9 +5,9 @@
 #include "app/WindowRun.h"
 #include "core/AppState.h"
 #include "core/BookNaming.h"
-#include "core/BookOrder.h"
 #include "core/PlanCheck.h"
 #include "core/RunTexts.h"
+#include "core/SourceTags.h"
 #include "core/StartCheck.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
@@ -129,6 +129,8 @@ void frmMain::Open()
 void frmMain::OpenFolder(const QString& folder)
 {
     state_.SourceDir = folder;
+    // What F2 chose holds for the folder it was chosen for.
+    state_.Options.TagOrder = 0;
     const Result<BookListing> listed =
         ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
     // The picker only returns folders it could read; one gone since then
@@ -136,11 +138,12 @@ void frmMain::OpenFolder(const QString& folder)
     if (!listed.ok())
         state_.SourceFiles = QStringList{QString(), QString()};
     state_.SourceListing = listed.value;
+    state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
+    ReadSourceTags(state_);
     // The audio left out comes first, right under the count it is not in.
     QStringList noteLines{texts::OtherAudioNote(listed.value), texts::ListingNotes(listed.value)};
     noteLines.removeAll(QString());
     const QString notes = noteLines.join(u"\r\n"_s);
-    state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
     if (state_.SourceFiles.first().isEmpty() || state_.FileCount == 0) {
         // A move cut short after its last file left the folder empty: its
         // book is finished from here, the one place the user can name it.
@@ -435,7 +438,7 @@ void frmMain::ShowOrder()
         return;
     if (!PassesStartVerdicts(FocusOnlyRefusal::Explained))
         return;
-    VEXH(BookOrderText(state_, Namet_->text(), Numet_->text(), Vext_->text()), u"Порядок файлов"_s);
+    VEXOrder(state_, Namet_->text(), Numet_->text(), Vext_->text());
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

@@ -102,10 +102,15 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     const QCommandLineOption append(
         u"append"_s, u"Добавить файлы в конец готовой книги с тем же именем (нумерация "_s
                      u"продолжается с её цифрами и расширением)."_s);
+    const QCommandLineOption order(
+        u"order"_s,
+        u"Порядок книги: name — по именам, как в файловом менеджере (по умолчанию), tags — по "
+        u"тегам: диск, затем дорожка."_s,
+        u"ПОРЯДОК"_s, u"name"_s);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s}, u"Показать эту справку."_s);
     const QCommandLineOption version(u"version"_s, u"Показать версию."_s);
     parser.addOptions({name, digits, ext, result, move, inside, priority, dryRun, replace, append,
-                       help, version});
+                       order, help, version});
     parser.addPositionalArgument(u"ПАПКА_С_MP3"_s, u"Папка с mp3-файлами книги."_s);
 
     if (!parser.parse(arguments))
@@ -131,6 +136,10 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     options.dryRun = parser.isSet(dryRun);
     options.replace = parser.isSet(replace);
     options.append = parser.isSet(append);
+    if (const QString by = parser.value(order); by == u"tags"_s)
+        options.tagOrder = true;
+    else if (by != u"name"_s)
+        return Refuse(u"Порядок книги — name или tags, а не \""_s + by + u"\"."_s);
 
     // A move never replaces a target: with --replace it would only write a
     // playlist of the files that did not arrive over the earlier book's.

@@ -19,8 +19,9 @@ struct CliOptions
     bool playlistInside = false;
     bool highPriority = false;
     bool dryRun = false;
-    bool replace = false; // a copy may replace the files of an existing book
-    bool append = false;  // new files go after those of a finished book of that name
+    bool replace = false;  // a copy may replace the files of an existing book
+    bool append = false;   // new files go after those of a finished book of that name
+    bool tagOrder = false; // --order tags: the tags' order, not the names'
 };
 
 struct ParseOutcome

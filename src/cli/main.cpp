@@ -11,8 +11,10 @@
 #include "core/PlanCheck.h"
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
+#include "core/SourceTags.h"
 #include "core/StartCheck.h"
 #include "core/SubProcess.h"
+#include "core/TagOrder.h"
 #include "services/listing/SubScanDir.h"
 #include "services/names/FileNames.h"
 #include "services/paths/AllCorrector.h"
@@ -99,6 +101,7 @@ int ListSources(AppState& state, bool finishing)
         state.SourceFiles = QStringList{QString()};
     state.SourceListing = listing.value;
     state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
+    ReadSourceTags(state);
     if (const QString notes = texts::ListingNotes(listing.value); !notes.isEmpty())
         PrintError(notes);
     // A book missing a disc is no book.
@@ -126,6 +129,7 @@ int Run(const cli::CliOptions& options)
     state.Options.DeleteSource = options.move ? 1 : 0;
     state.Options.PlayInside = options.playlistInside ? 1 : 0;
     state.Options.HighPriority = options.highPriority ? 1 : 0;
+    state.Options.TagOrder = options.tagOrder ? 1 : 0;
 
     // An interrupted run whose files have all arrived is finished without
     // its sources: a move that was cut short after the last one went.
@@ -139,6 +143,17 @@ int Run(const cli::CliOptions& options)
         !verdict.passed()) {
         PrintError(StartVerdictMessage(verdict, options.digits, state.FileCount));
         return kBadInput;
+    }
+
+    // An interrupted run keeps its plan's order (and says so); a fresh one
+    // cannot be made in an order the tags do not give.
+    if (options.tagOrder && found.kind != FoundPlan::Ours && state.FileCount > 0) {
+        if (const TagOrder byTags =
+                OrderByTags(state.SourceFiles, state.SourceTags, state.FileCount);
+            !byTags.available()) {
+            PrintError(byTags.unavailable);
+            return kBadInput;
+        }
     }
 
     // A rerun must not replace chapters silently: after a killed move they

@@ -3,6 +3,7 @@
 
 #include "core/BookNaming.h"
 #include "core/RunFolders.h"
+#include "core/TagOrder.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileCompare.h"
 #include "services/platform/FileIdentity.h"
@@ -40,7 +41,7 @@ ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sourc
 QStringList SourcesOutside(const AppState& state, const QString& bookFolder)
 {
     QStringList sources;
-    for (int i = 0; i < state.FileCount; ++i) {
+    for (const int i : BookSequence(state)) {
         const QString entry = state.SourceFiles.value(i);
         const QString disc = DiscOf(entry);
         if (disc.isEmpty() || !SameFolderPath(state.SourceDir + disc, bookFolder))

@@ -39,8 +39,9 @@ struct ListingPlan
 ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sources,
                               const QString& digitCount, const QString& extension);
 
-// The listed sources, less those of a disc that is this run's book folder: a
-// result folder inside the source folder must not feed the book into itself.
+// The listed sources in the order chosen (BookSequence), less those of a disc
+// that is this run's book folder: a result folder inside the source folder
+// must not feed the book into itself.
 QStringList SourcesOutside(const AppState& state, const QString& bookFolder);
 
 // The discs of the plan ("CD1" of "CD1/01.mp3"), in its order.

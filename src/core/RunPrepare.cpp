@@ -6,6 +6,7 @@
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "core/SubProcess.h"
+#include "core/TagOrder.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileIdentity.h"
 #include "services/platform/Folders.h"
@@ -85,6 +86,19 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     }
     run.discs = DiscsOf(run.plan);
     return true;
+}
+
+// The order a resumed plan keeps when it is not the one chosen now (true:
+// by tags), else none: the plan's sources stand as they were planned.
+std::optional<bool> PlansOtherOrder(const AppState& state, const PlanFile& plan)
+{
+    QStringList planned;
+    planned.reserve(plan.files.size());
+    for (const PlanLine& file : plan.files)
+        planned.append(file.source);
+    if (FollowsOrder(planned, InSequence(state.SourceFiles, BookSequence(state))))
+        return std::nullopt;
+    return state.Options.TagOrder != 1;
 }
 
 // Starting over removes what the interrupted run wrote: only while every
@@ -311,13 +325,16 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         return {};
     if (run.appending && !run.resumed && !NumberAfterTheBook(host.events, bookName, run))
         return {};
-    // The numbers go on in the shape the book (or the plan) already has.
+    // The numbers go on in the shape the book (or the plan) already has, and
+    // a resumed run in its plan's order.
+    const std::optional<bool> otherOrder =
+        run.resumed ? PlansOtherOrder(state, run.plan) : std::nullopt;
     if ((run.resumed || run.appending) &&
-        (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
-        host.events.Tell(Severity::Information,
-                         run.resumed
-                             ? texts::ResumedAsPlanned(run.shape.digits, run.shape.extension)
-                             : texts::AppendedAsTheBook(run.shape.digits, run.shape.extension));
+        (otherOrder || digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
+        host.events.Tell(
+            Severity::Information,
+            run.resumed ? texts::ResumedAsPlanned(run.shape.digits, run.shape.extension, otherOrder)
+                        : texts::AppendedAsTheBook(run.shape.digits, run.shape.extension));
     if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
         !ReadyBookFolder(host.events, bookName, run))
         return {};

@@ -37,12 +37,12 @@ QString AndMore(int others)
     return others > 0 ? u", и ещё "_s + QString::number(others) : QString();
 }
 
-// "4 цифры, gkf."
+// "4 цифры, gkf"
 QString ShapeWords(int digits, const QString& extension)
 {
     // 1 цифра, 2–4 цифры, 5–8 цифр.
     const QString noun = digits == 1 ? u"цифра"_s : digits <= 4 ? u"цифры"_s : u"цифр"_s;
-    return QString::number(digits) + u' ' + noun + u", "_s + extension + u'.';
+    return QString::number(digits) + u' ' + noun + u", "_s + extension;
 }
 
 } // namespace
@@ -154,14 +154,17 @@ QString PlanDamaged(const QString& bookName, const QString& planPath)
            ShownFileName(planPath) + u". Удалите его, чтобы записать книгу заново."_s;
 }
 
-QString ResumedAsPlanned(int digits, const QString& extension)
+QString ResumedAsPlanned(int digits, const QString& extension, std::optional<bool> byTags)
 {
-    return u"Продолжение с прежними параметрами: "_s + ShapeWords(digits, extension);
+    const QString order = !byTags   ? QString()
+                          : *byTags ? u", порядок по тегам"_s
+                                    : u", порядок по именам"_s;
+    return u"Продолжение с прежними параметрами: "_s + ShapeWords(digits, extension) + order + u'.';
 }
 
 QString AppendedAsTheBook(int digits, const QString& extension)
 {
-    return u"Добавление с параметрами книги: "_s + ShapeWords(digits, extension);
+    return u"Добавление с параметрами книги: "_s + ShapeWords(digits, extension) + u'.';
 }
 
 QString AppendQuestion(const QString& bookName, int files)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace tallyfold::texts {
 
@@ -42,8 +43,10 @@ QString PlanNotWritten(const QString& bookFolder, int error);
 // Two books would share one playlist name in one result folder.
 QString PlaylistTaken(const QString& playlistName, const QString& owner);
 QString PlanDamaged(const QString& bookName, const QString& planPath);
-// A resumed run keeps the digit count and extension it was planned with.
-QString ResumedAsPlanned(int digits, const QString& extension);
+// A resumed run keeps the digit count, extension and order it was planned
+// with; byTags, when given, is the plan's order.
+QString ResumedAsPlanned(int digits, const QString& extension,
+                         std::optional<bool> byTags = std::nullopt);
 // Files added to a finished book take its digit count and extension.
 QString AppendedAsTheBook(int digits, const QString& extension);
 QString AppendQuestion(const QString& bookName, int files);

@@ -2,6 +2,7 @@
 // tallyfold-cli as a user runs it: files, playlist, exit codes, and a run
 // killed in the middle of a copy.
 #include "FileFixtures.h"
+#include "ReportBook.h"
 #include "TestMain.h"
 #include "core/PlanFile.h"
 #include "services/platform/FileIdentity.h"
@@ -334,6 +335,82 @@ private slots:
         QVERIFY(!QFileInfo::exists(source_));
     }
 
+    // The report's two-CD book: the tags beside each line, a note where
+    // their order parts from the names', and --order tags making the book
+    // in the tags' order, each file its chapter's bytes.
+    void aTwoDiscBookByItsTags_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("numbered") << int(ReportNames::Numbered)
+                                  << u"0001.gkf  ←  01.mp3   [1/2 · 01 · Глава первая]"_s
+                                  << QString();
+        QTest::newRow("named by title")
+            << int(ReportNames::ByTitle)
+            << u"0001.gkf  ←  Глава вторая.mp3   [1/2 · 02 · Глава вторая]"_s
+            << u"Порядок по тегам отличается: 0001.gkf (диск 1, дорожка 2), 0002.gkf (диск 1, "_s
+               u"дорожка 1), 0003.gkf (диск 2, дорожка 2) …\n"_s;
+    }
+
+    void aTwoDiscBookByItsTags()
+    {
+        QFETCH(int, names);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, note);
+        WriteReportBook(source_, ReportNames(names));
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        const Outcome dry = RunCli(args + QStringList{u"--dry-run"_s});
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.startsWith(firstLine + u'\n'), qPrintable(dry.out));
+        QVERIFY2(
+            dry.out.endsWith(u"\n\n"_s + note + u"Плей лист: BOOK_007.m3u в папке результатов\n"_s),
+            qPrintable(dry.out));
+        const Outcome byTags = RunCli(args + QStringList{u"--order"_s, u"tags"_s, u"--dry-run"_s});
+        QVERIFY2(byTags.out.startsWith(u"0001.gkf  ←  "_s + ReportFileName(1, ReportNames(names)) +
+                                       u"   [1/2 · 01 · Глава первая]\n"_s),
+                 qPrintable(byTags.out));
+        QVERIFY(!byTags.out.contains(u"Порядок по тегам"_s));
+        const Outcome run = RunCli(args + QStringList{u"--order"_s, u"tags"_s});
+        QCOMPARE(run.exitCode, 0);
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(ReadBytes(result_ + u"Book7/000%1.gkf"_s.arg(k)), ReportChapter(k));
+    }
+
+    // Tags that give no order: said beside the names' order, and refused
+    // for --order tags as a bad argument, before anything is written.
+    void anUnavailableTagOrderIsRefused_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a track missing")
+            << int(ReportFault::MissingTrack)
+            << u"Порядок по тегам недоступен: у файла Глава пятая.mp3 нет номера дорожки."_s;
+        QTest::newRow("a track twice")
+            << int(ReportFault::DuplicateTrack)
+            << u"Порядок по тегам недоступен: у файлов Глава пятая.mp3 и Глава четвёртая.mp3 "_s
+               u"одни и те же диск и дорожка (диск 2, дорожка 1)."_s;
+    }
+
+    void anUnavailableTagOrderIsRefused()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        WriteReportBook(source_, ReportNames::ByTitle, ReportFault(fault));
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        const Outcome dry = RunCli(args + QStringList{u"--dry-run"_s});
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.contains(u"\n\n"_s + reason + u"\nПлей лист: "_s), qPrintable(dry.out));
+        for (const bool dryRun : {true, false}) {
+            const Outcome refused = RunCli(args + QStringList{u"--order"_s, u"tags"_s} +
+                                           (dryRun ? QStringList{u"--dry-run"_s} : QStringList()));
+            QCOMPARE(refused.exitCode, 2);
+            QCOMPARE(refused.out, QString());
+            QCOMPARE(refused.err, u"tallyfold-cli: "_s + reason + u'\n');
+        }
+        QCOMPARE(Entries(result_), QStringList());
+    }
+
     void exitCodes_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -372,6 +449,10 @@ private slots:
         QTest::newRow("a move with --replace")
             << QStringList{u"--name"_s, u"Book7"_s, u"--move"_s, u"--replace"_s} << 3 << 2
             << u"tallyfold-cli: Перемещение не заменяет файлы: --replace не сочетается с --move.\n"_s;
+        QTest::newRow("an order neither name nor tags")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--order"_s, u"track"_s} << 3 << 2
+            << u"tallyfold-cli: Порядок книги — name или tags, а не \"track\".\n"
+               u"tallyfold-cli: Подробнее: tallyfold-cli --help\n"_s;
         QTest::newRow("unknown option, in Russian")
             << QStringList{u"--name"_s, u"Book7"_s, u"--bogus"_s} << 3 << 2
             << u"tallyfold-cli: Неизвестный параметр «bogus».\n"

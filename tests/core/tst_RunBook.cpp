@@ -80,6 +80,17 @@ private:
         state_.Options.DeleteSource = 1;
     }
 
+    // The listed sources tagged with these tracks, the tags' order chosen.
+    void ChooseTagOrder(const QList<int>& tracks)
+    {
+        for (const int track : tracks) {
+            TrackTags tags;
+            tags.Track = track;
+            state_.SourceTags.append(tags);
+        }
+        state_.Options.TagOrder = 1;
+    }
+
     // A book in disc folders CD1 … CDn of Source(), files 01.mp3 … each
     // numbered from 01 again; disc d's file t holds Pattern(100 * d + t).
     void MakeDiscBook(int discs, int tracks)
@@ -658,6 +669,30 @@ private slots:
         QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s),
                  QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\nBook7\\0003.gkf\r\n"
                             "Book7\\0004.gkf\r\nBook7\\0005.gkf\r\n"));
+    }
+
+    // Chosen, the tags' order numbers the book; each file stays its source's
+    // bytes.
+    void aBookInItsTagsOrder()
+    {
+        MakeBook(3);
+        ChooseTagOrder({3, 1, 2});
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(2, 2 * 1024));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0002.gkf"_s), Pattern(3, 3 * 1024));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0003.gkf"_s), Pattern(1, 1024));
+    }
+
+    // A run resumed with the other order keeps its plan's, and says so.
+    void aResumedRunKeepsItsPlansOrder()
+    {
+        InterruptedMove(); // planned by name; 3.mp3, 4.mp3 and 5.mp3 are left
+        ChooseTagOrder({3, 2, 1});
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Продолжение с прежними параметрами: 4 цифры, gkf, порядок по именам."_s);
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(ReadBytes(Result() + u"Book7/000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
     }
 
     // A chapter overwritten in place with other bytes of its size is no

@@ -59,6 +59,8 @@ int Open(const char* path, int flags, mode_t mode = 0);
 // An unnamed file in folder (O_TMPFILE), open for writing.
 int OpenUnnamed(const char* folder, mode_t mode);
 ssize_t Read(int fd, void* buffer, size_t size);
+// Reads at offset without moving the file's position; fails as Read does.
+ssize_t Pread(int fd, void* buffer, size_t size, off_t offset);
 ssize_t Write(int fd, const void* buffer, size_t size);
 ssize_t CopyFileRange(int in, int out, size_t size);
 ssize_t SendFile(int in, int out, size_t size);

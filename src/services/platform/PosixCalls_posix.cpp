@@ -69,6 +69,13 @@ ssize_t Read(int fd, void* buffer, size_t size)
     return RetryInterrupted([&] { return ::read(fd, buffer, size); });
 }
 
+ssize_t Pread(int fd, void* buffer, size_t size, off_t offset)
+{
+    if (Injected(Call::Read))
+        return -1;
+    return RetryInterrupted([&] { return ::pread(fd, buffer, size, offset); });
+}
+
 ssize_t Write(int fd, const void* buffer, size_t size)
 {
     if (Injected(Call::Write))

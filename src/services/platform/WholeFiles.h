@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace tallyfold {
 
@@ -45,6 +46,26 @@ enum class Links
 // than limit bytes, ELOOP for a link under Links::Refuse, else the errno of
 // the open or the read. Other programs may hold the file open meanwhile.
 Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links links);
+
+// The two ends of a file, where a large file keeps what describes it (a
+// source's tags), read without reading what lies between.
+struct FileEnds
+{
+    qint64 size = 0;
+    QByteArray head; // the first bytes
+    QByteArray tail; // the last bytes (may overlap head in a short file)
+};
+
+// How many bytes from the start are wanted, given the first ones read; more
+// than the file holds reads to its end.
+using HeadLength = std::function<qint64(const QByteArray& first)>;
+
+// Reads probe bytes from a regular file's start (links followed), then up to
+// headLength(those) bytes in all, and its last tail bytes. A FIFO or device
+// fails with EINVAL and is never waited on; else the errno of the open or a
+// read.
+Result<FileEnds> ReadFileEnds(const QString& path, qint64 probe, const HeadLength& headLength,
+                              qint64 tail);
 
 // Makes an existing file's data and its name in its folder durable.
 OpResult MakeDurable(const QString& path);

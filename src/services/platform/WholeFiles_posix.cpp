@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole files on POSIX: written through a file of ours, read, made durable,
 // removed.
+#include "services/platform/FileEnds.h"
 #include "services/platform/LastErrno.h"
 #include "services/platform/PosixCalls.h"
 #include "services/platform/PosixFile_posix.h"
@@ -82,6 +83,39 @@ Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links link
     if (info.st_size > limit)
         return Result<QByteArray>::Failure(EFBIG);
     return ReadUpTo(in.get(), info.st_size, limit);
+}
+
+namespace {
+
+// length bytes at offset, fewer where the file ends first.
+Result<QByteArray> ReadAt(int fd, qint64 offset, qint64 length)
+{
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = posix::Pread(fd, bytes.data() + done, size_t(bytes.size() - done),
+                                         off_t(offset + done));
+        if (got < 0)
+            return Result<QByteArray>::Failure(LastErrno());
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+} // namespace
+
+Result<FileEnds> ReadFileEnds(const QString& path, qint64 probe, const HeadLength& headLength,
+                              qint64 tail)
+{
+    posix::Descriptor in;
+    FileStatus info{};
+    if (const OpResult opened = posix::OpenRegular(Native(path), in, info); !opened.ok())
+        return Result<FileEnds>::Failure(opened.error);
+    return ReadEnds(info.st_size, probe, headLength, tail,
+                    [&](qint64 offset, qint64 length) { return ReadAt(in.get(), offset, length); });
 }
 
 OpResult MakeDurable(const QString& path)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole files on Windows: written through a file of ours, read, flushed,
 // removed.
+#include "services/platform/FileEnds.h"
 #include "services/platform/WholeFiles.h"
 #include "services/platform/WidePath.h"
 #include "services/platform/Win32Error.h"
@@ -83,6 +84,46 @@ Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links link
             return Result<QByteArray>::Failure(EFBIG);
         bytes.append(buffer.data(), qsizetype(got));
     }
+}
+
+namespace {
+
+// length bytes at offset, fewer where the file ends first.
+Result<QByteArray> ReadAt(HANDLE in, qint64 offset, qint64 length)
+{
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED at{};
+        const qint64 from = offset + done;
+        at.Offset = DWORD(from & 0xffffffff);
+        at.OffsetHigh = DWORD(from >> 32);
+        const DWORD part = DWORD(std::min<qsizetype>(bytes.size() - done, kBufferSize));
+        DWORD got = 0;
+        if (!::ReadFile(in, bytes.data() + done, part, &got, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            return Result<QByteArray>::Failure(LastWin32Errno());
+        }
+        if (got == 0)
+            break;
+        done += qsizetype(got);
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+} // namespace
+
+Result<FileEnds> ReadFileEnds(const QString& path, qint64 probe, const HeadLength& headLength,
+                              qint64 tail)
+{
+    win32::Handle in;
+    win32::Identity what;
+    if (const OpResult opened = OpenBounded(path, Links::Follow, in, what); !opened.ok())
+        return Result<FileEnds>::Failure(opened.error);
+    return ReadEnds(what.size(), probe, headLength, tail,
+                    [&](qint64 offset, qint64 length) { return ReadAt(in.get(), offset, length); });
 }
 
 OpResult MakeDurable(const QString& path)

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace tallyfold {
+
 // What a source's ID3 tags say about its place in the book. Read from
 // strangers' files: every number is checked (0 means absent or unusable).
 struct TrackTags
@@ -23,3 +25,5 @@ struct TrackTags
 // 128 bytes of an ID3v1 tag at its end. A file that cannot be read, or holds
 // no tag, gives an empty TrackTags.
 TrackTags ReadTrackTags(const QString& path);
+
+} // namespace tallyfold
