@@ -90,6 +90,11 @@ bool WindowRun::Ask(const QString& question)
     return ShowMessage(question, StyleCode(Severity::Question), u"not"_s) == 1;
 }
 
+bool WindowRun::AppendFiles(const QString& bookName, int files)
+{
+    return Ask(texts::AppendQuestion(bookName, files));
+}
+
 bool WindowRun::ReplaceFiles(const QString& bookName, int entries)
 {
     return Ask(texts::ReplaceFilesQuestion(bookName, entries));

@@ -31,6 +31,7 @@ public:
     void Tell(Severity severity, const QString& text) override;
     void Ended(const RunSummary& summary) override;
 
+    bool AppendFiles(const QString& bookName, int files) override;
     bool ReplaceFiles(const QString& bookName, int entries) override;
     bool Resume(const QString& bookName, int inPlace, int planned) override;
     bool StartOver(const QString& bookName, int entries) override;

@@ -19,8 +19,10 @@ struct CliOptions
     bool playlistInside = false;
     bool highPriority = false;
     bool dryRun = false;
-    bool replace = false; // a copy may replace the files of an existing book
-    bool retag = false;   // each numbered file's track tag made k/N
+    bool replace = false;  // a copy may replace the files of an existing book
+    bool append = false;   // new files go after those of a finished book of that name
+    bool tagOrder = false; // --order tags: the tags' order, not the names'
+    bool retag = false;    // each numbered file's track tag made k/N
 };
 
 struct ParseOutcome
@@ -30,10 +32,20 @@ struct ParseOutcome
     QString output;                    // what to print (stdout for 0, stderr for 2)
 };
 
+// Whose paths and stop keys --help shows.
+enum class HelpSystem
+{
+    Posix,   // ~/Загрузки/, /media/card/, SIGHUP, SIGINT and SIGTERM
+    Windows, // %USERPROFILE%\Downloads\, E:\, Ctrl+C and Ctrl+Break
+};
+
+// The system the program runs on.
+HelpSystem ThisSystem();
+
 // Parses arguments (the program name first). defaultResultDir is used when no
 // --result is given; empty when there is none, and noDefaultWhy then says why.
 // A refusal's output ends with a pointer to --help.
 ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir,
-                              const QString& noDefaultWhy = {});
+                              const QString& noDefaultWhy = {}, HelpSystem system = ThisSystem());
 
 } // namespace tallyfold::cli

@@ -6,11 +6,15 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalHost.h"
 #include "core/AppState.h"
+#include "core/BookNaming.h"
 #include "core/BookOrder.h"
 #include "core/PlanCheck.h"
+#include "core/Playlist.h"
 #include "core/RunTexts.h"
+#include "core/SourceTags.h"
 #include "core/StartCheck.h"
 #include "core/SubProcess.h"
+#include "core/TagOrder.h"
 #include "services/listing/SubScanDir.h"
 #include "services/names/FileNames.h"
 #include "services/paths/AllCorrector.h"
@@ -41,14 +45,23 @@ enum ExitCode
 using cli::PrintError;
 using cli::PrintOutput;
 
-// What the run asks, answered from the command line: an earlier book is
-// replaced only with --replace, an interrupted run is always finished.
+// What the run asks, answered from the command line: files are added to a
+// finished book only with --append, an earlier book is replaced only with
+// --replace, an interrupted run is always finished.
 class CommandLineQuestions final : public RunQuestions
 {
 public:
-    CommandLineQuestions(const QString& bookFolder, bool replace)
-        : bookFolder_(bookFolder), replace_(replace)
+    CommandLineQuestions(const QString& bookFolder, bool append, bool replace)
+        : bookFolder_(bookFolder), append_(append), replace_(replace)
     {}
+
+    bool AppendFiles(const QString& bookName, int files) override
+    {
+        if (append_)
+            PrintOutput(u"Добавление в конец книги "_s + bookName + u": в ней уже "_s +
+                        QString::number(files) + u" файлов."_s);
+        return append_;
+    }
 
     bool ReplaceFiles(const QString&, int) override
     {
@@ -70,6 +83,7 @@ public:
 
 private:
     QString bookFolder_;
+    bool append_;
     bool replace_;
 };
 
@@ -87,6 +101,7 @@ int ListSources(AppState& state, bool finishing)
         state.SourceFiles = QStringList{QString()};
     state.SourceListing = listing.value;
     state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
+    ReadSourceTags(state);
     if (const QString notes = texts::ListingNotes(listing.value); !notes.isEmpty())
         PrintError(notes);
     // A book missing a disc is no book.
@@ -100,6 +115,9 @@ int ListSources(AppState& state, bool finishing)
         PrintError(texts::FolderUnreadable(folder, listing.error));
     else
         PrintError(u"mp3-файлов, в папке: \n"_s + folder + u"\nне обнаружено"_s);
+    // Why a folder of other audio is no book.
+    if (const QString other = texts::OtherAudioNote(listing.value); !other.isEmpty())
+        PrintError(other);
     return kBadInput;
 }
 
@@ -111,6 +129,7 @@ int Run(const cli::CliOptions& options)
     state.Options.DeleteSource = options.move ? 1 : 0;
     state.Options.PlayInside = options.playlistInside ? 1 : 0;
     state.Options.HighPriority = options.highPriority ? 1 : 0;
+    state.Options.TagOrder = options.tagOrder ? 1 : 0;
     state.Options.Retag = options.retag ? 1 : 0;
 
     // An interrupted run whose files have all arrived is finished without
@@ -127,10 +146,26 @@ int Run(const cli::CliOptions& options)
         return kBadInput;
     }
 
+    // An interrupted run keeps its plan's order (and says so); a fresh one
+    // cannot be made in an order the tags do not give.
+    if (options.tagOrder && found.kind != FoundPlan::Ours && state.FileCount > 0) {
+        if (const TagOrder byTags =
+                OrderByTags(state.SourceFiles, state.SourceTags, state.FileCount);
+            !byTags.available()) {
+            PrintError(byTags.unavailable);
+            return kBadInput;
+        }
+    }
+
     // A rerun must not replace chapters silently: after a killed move they
     // exist nowhere else. Said here at once, for --dry-run too; the run asks
     // again under its lock.
-    CommandLineQuestions questions(bookFolder, options.replace);
+    CommandLineQuestions questions(bookFolder, options.append, options.replace);
+    const std::optional<FinishedBook> book =
+        options.append && found.kind == FoundPlan::None
+            ? FindFinishedBook(state, options.bookName, PlaylistPath(state, options.bookName),
+                               bookFolder)
+            : std::nullopt;
     switch (found.kind) {
     case FoundPlan::Damaged:
         // Another run may be writing that plan: the run says which it is,
@@ -140,7 +175,7 @@ int Run(const cli::CliOptions& options)
         PrintError(texts::PlanDamaged(options.bookName, PlanFilePath(bookFolder)));
         return kStopped;
     case FoundPlan::None:
-        if (const int entries = EarlierBookEntries(bookFolder); entries > 0) {
+        if (const int entries = EarlierBookEntries(bookFolder); entries > 0 && !book) {
             if (options.move) {
                 PrintError(texts::MoveReplacesNothing(options.bookName, entries));
                 return kStopped;
@@ -153,8 +188,19 @@ int Run(const cli::CliOptions& options)
         break;
     }
 
+    if (options.dryRun && book) {
+        if (!NumbersFit(book->files + state.FileCount, book->shape.digits)) {
+            PrintError(texts::BookFull(options.bookName, state.FileCount, book->shape.digits));
+            return kStopped;
+        }
+        PrintOutput(BookOrderText(state, options.bookName, QString::number(book->shape.digits),
+                                  book->shape.extension, book->files));
+        return kAllArrived;
+    }
     if (options.dryRun) {
         PrintOutput(BookOrderText(state, options.bookName, options.digits, options.extension));
+        if (const QString other = texts::OtherAudioNote(state.SourceListing); !other.isEmpty())
+            PrintOutput(other);
         return kAllArrived;
     }
 

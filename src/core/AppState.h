@@ -4,6 +4,7 @@
 
 #include "services/listing/SubScanDir.h"
 #include "services/settings/IniEditor.h"
+#include "services/tags/TrackTags.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct RunOptions
     std::int16_t PlayInside = 0;   // playlist inside the book folder
     std::int16_t DeleteSource = 0; // move instead of copy
     std::int16_t HighPriority = 0; // raise the process priority while a run works
+    std::int16_t TagOrder = 0;     // the book in its tags' order; from Open to the next, unsaved
     std::int16_t Retag = 0;        // the numbered files' track tags made k/N, discs dropped
 };
 
@@ -33,6 +35,8 @@ struct AppState
     QStringList SourceFiles;
     BookListing SourceListing; // what the listing of SourceFiles left out
     std::int32_t FileCount = 0;
+    // Entry i holds the tags of SourceFiles[i], read once when it was listed.
+    QVector<TrackTags> SourceTags;
 
     // Entry k-1 belongs to file k; rebuilt by PlanTargets for every run.
     QStringList TargetNames;

@@ -48,8 +48,9 @@ qsizetype CharCount(const QString& text)
            std::count_if(text.begin(), text.end(), [](QChar ch) { return ch.isLowSurrogate(); });
 }
 
-// "0042.gkf": k with zeros in front up to digits, made in one buffer (a
-// book plans thousands).
+} // namespace
+
+// Made in one buffer: a book plans thousands.
 QString NumberedName(std::int32_t k, int digits, const QString& extension)
 {
     const int width = std::max(digits, DecimalWidth(k));
@@ -62,7 +63,13 @@ QString NumberedName(std::int32_t k, int digits, const QString& extension)
     return name;
 }
 
-} // namespace
+bool NumbersFit(std::int64_t last, int digits)
+{
+    std::int64_t largest = 1;
+    for (int d = 0; d < digits; ++d)
+        largest *= 10;
+    return last < largest;
+}
 
 TargetTables PlanTargets(std::int32_t fileCount, const QString& digitCount,
                          const QString& extension)

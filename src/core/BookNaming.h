@@ -24,6 +24,12 @@ struct TargetTables
     QVector<std::int32_t> BarTable;
 };
 
+// "0042.gkf": k with zeros in front up to digits (more digits when k needs them).
+QString NumberedName(std::int32_t k, int digits, const QString& extension);
+
+// Whether numbers up to last fit in digits ("9999" in four, not 10000).
+bool NumbersFit(std::int64_t last, int digits);
+
 // The plan for fileCount files; the last steps are exactly 100 and 500.
 TargetTables PlanTargets(std::int32_t fileCount, const QString& digitCount,
                          const QString& extension);

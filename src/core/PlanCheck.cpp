@@ -2,11 +2,13 @@
 #include "core/PlanCheck.h"
 
 #include "core/BookNaming.h"
+#include "core/Playlist.h"
 #include "core/RunJobs.h"
 #include "services/names/FuncExclussionSimbols.h"
 #include "services/paths/PathForm.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -51,6 +53,18 @@ bool InsideSourceFolder(const QString& source)
     });
 }
 
+// Whether files 1 … count of shape are in bookFolder, each a regular file
+// (no link).
+bool HoldsNumberedFiles(const QString& bookFolder, int count, const PlanShape& shape)
+{
+    for (int k = 1; k <= count; ++k) {
+        const QFileInfo file(JoinPath(bookFolder, NumberedName(k, shape.digits, shape.extension)));
+        if (!file.isFile() || file.isSymLink())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sourceDir)
@@ -59,11 +73,14 @@ std::optional<PlanShape> CheckPlanFile(const PlanFile& plan, const QString& sour
         return std::nullopt;
     std::optional<PlanShape> shape;
     QSet<QString> sources;
-    for (qsizetype k = 1; k <= plan.files.size(); ++k) {
-        const PlanLine& line = plan.files[k - 1];
+    int first = 0;
+    for (qsizetype k = 0; k < plan.files.size(); ++k) {
+        const PlanLine& line = plan.files[k];
         int number = 0;
         const std::optional<PlanShape> lineShape = NumberedNameShape(line.target, number);
-        if (!lineShape || number != k)
+        if (k == 0)
+            first = number;
+        if (!lineShape || first < 1 || number != first + k)
             return std::nullopt;
         if (!shape)
             shape = lineShape;
@@ -94,13 +111,54 @@ FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir,
     const Result<PlanFile> read = ParsePlanFile(bytes.value);
     const std::optional<PlanShape> shape =
         read.ok() ? CheckPlanFile(read.value, sourceDir) : std::nullopt;
-    found.kind = shape ? FoundPlan::Ours : FoundPlan::Damaged;
-    if (shape) {
-        found.plan = read.value;
-        found.shape = *shape;
-        found.bytes = bytes.value;
+    int first = 0;
+    if (shape)
+        NumberedNameShape(read.value.files.first().target, first);
+    // A plan that adds to a finished book stands on that book's files.
+    if (!shape || !HoldsNumberedFiles(bookFolder, first - 1, *shape)) {
+        found.kind = FoundPlan::Damaged;
+        return found;
     }
+    found.kind = FoundPlan::Ours;
+    found.plan = read.value;
+    found.shape = *shape;
+    found.earlierFiles = first - 1;
+    found.bytes = bytes.value;
     return found;
+}
+
+std::optional<FinishedBook> FindFinishedBook(const AppState& state, const QString& bookName,
+                                             const QString& playlistPath, const QString& bookFolder)
+{
+    const std::optional<QStringList> targets = PlaylistTargets(state, bookName, playlistPath);
+    if (!targets || targets->isEmpty())
+        return std::nullopt;
+    std::optional<PlanShape> shape;
+    for (qsizetype k = 1; k <= targets->size(); ++k) {
+        int number = 0;
+        const std::optional<PlanShape> entry = NumberedNameShape(targets->at(k - 1), number);
+        if (!entry || number != k ||
+            (shape && (entry->digits != shape->digits || entry->extension != shape->extension)))
+            return std::nullopt;
+        shape = entry;
+    }
+    const int files = int(targets->size());
+    if (!HoldsNumberedFiles(bookFolder, files, *shape))
+        return std::nullopt;
+    // The files added are numbered on from the last: one of those numbers
+    // already taken (a letter case apart, as a FAT card reads it) would be
+    // written over.
+    const QStringList names =
+        QDir(bookFolder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        int number = 0;
+        const std::optional<PlanShape> other = NumberedNameShape(name, number);
+        if (other && other->digits == shape->digits && number > files &&
+            other->extension.compare(shape->extension, Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+    }
+    return FinishedBook{files, *shape};
 }
 
 QString BookAwaitingItsPlaylist(const QString& resultDir, const QString& sourceDir)

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tallyfold {
 
@@ -26,6 +27,13 @@ QString ReachedPlaylistPath(const AppState& state, const QString& bookName,
 // ("Book7" of "Book7\0001.gkf"), when it lists a book beside it; empty
 // when there is none, it is inside the book, or it says no name.
 QString PlaylistOwner(const AppState& state, const QString& bookName);
+
+// The target names ("0001.gkf") the playlist at path lists, when it is one
+// this run would write for bookName: "#EXTM3U", then only entries that lead
+// into the book (or, with PlayInside, bare names). Nothing for any other file.
+// path: PlaylistPath, or as the run's held folders reach it.
+std::optional<QStringList> PlaylistTargets(const AppState& state, const QString& bookName,
+                                           const QString& path);
 
 // Writes the playlist of targets (the files that arrived) in CP1251, ended by
 // CR LF, replacing an earlier one (and a link at its name) at once; it is on

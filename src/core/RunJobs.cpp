@@ -2,7 +2,9 @@
 #include "core/RunJobs.h"
 
 #include "core/BookNaming.h"
+#include "core/PlanCheck.h"
 #include "core/RunFolders.h"
+#include "core/TagOrder.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileCompare.h"
 #include "services/platform/FileIdentity.h"
@@ -23,10 +25,19 @@ bool SameFolderPath(const QString& a, const QString& b)
 
 } // namespace
 
-bool HoldsItsPlace(const QString& path, qsizetype track, qsizetype total)
+BookPlace PlaceInBook(const PlanFile& plan, qsizetype index)
+{
+    BookPlace place;
+    // The plan has passed CheckPlanFile: every target is numbered.
+    (void)NumberedNameShape(plan.files.at(index).target, place.track);
+    (void)NumberedNameShape(plan.files.last().target, place.total);
+    return place;
+}
+
+bool HoldsItsPlace(const QString& path, BookPlace place)
 {
     const TrackTags tags = ReadTrackTags(path);
-    return tags.Track == track && tags.TrackTotal == total && tags.Disc == 0;
+    return tags.Track == place.track && tags.TrackTotal == place.total && tags.Disc == 0;
 }
 
 ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sources,
@@ -47,7 +58,7 @@ ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sourc
 QStringList SourcesOutside(const AppState& state, const QString& bookFolder)
 {
     QStringList sources;
-    for (int i = 0; i < state.FileCount; ++i) {
+    for (const int i : BookSequence(state)) {
         const QString entry = state.SourceFiles.value(i);
         const QString disc = DiscOf(entry);
         if (disc.isEmpty() || !SameFolderPath(state.SourceDir + disc, bookFolder))
@@ -93,8 +104,9 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
                 job.state = same.ok() && same.value ? Job::InPlace : Job::Redo;
                 job.sourceLeft = move && job.state == Job::InPlace;
             }
-        } else if (there.ok() && (there.value.size == file.stamp.size ||
-                                  (plan.retag && HoldsItsPlace(target, k, plan.files.size())))) {
+        } else if (there.ok() &&
+                   (there.value.size == file.stamp.size ||
+                    (plan.retag && HoldsItsPlace(target, PlaceInBook(plan, k - 1))))) {
             // A final name never holds a partial file, and the source that
             // could tell is gone or changed: the copy is taken as it stands
             // (a retagged one differs in its tags' length).

@@ -39,8 +39,9 @@ struct ListingPlan
 ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sources,
                               const QString& digitCount, const QString& extension);
 
-// The listed sources, less those of a disc that is this run's book folder: a
-// result folder inside the source folder must not feed the book into itself.
+// The listed sources in the order chosen (BookSequence), less those of a disc
+// that is this run's book folder: a result folder inside the source folder
+// must not feed the book into itself.
 QStringList SourcesOutside(const AppState& state, const QString& bookFolder);
 
 // The discs of the plan ("CD1" of "CD1/01.mp3"), in its order.
@@ -60,9 +61,19 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
 // ones, and ones changed since their copy arrived.
 QStringList Unplanned(const AppState& state, const std::vector<Job>& jobs);
 
-// Whether the file's tags already say it is file track of total, as a
-// retagging run leaves it.
-bool HoldsItsPlace(const QString& path, qsizetype track, qsizetype total);
+// A planned file's place in its whole book, as its tags are to say it: its
+// number and the last planned one's (files added to a finished book go on
+// from its numbers).
+struct BookPlace
+{
+    int track = 0;
+    int total = 0;
+};
+BookPlace PlaceInBook(const PlanFile& plan, qsizetype index);
+
+// Whether the file's tags already say it stands at place, as a retagging
+// run leaves it.
+bool HoldsItsPlace(const QString& path, BookPlace place);
 
 int CountInPlace(const std::vector<Job>& jobs);
 int CountArrived(const std::vector<Job>& jobs);

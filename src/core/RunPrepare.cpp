@@ -2,9 +2,11 @@
 #include "core/RunPrepare.h"
 
 #include "core/BookNaming.h"
+#include "core/CardOrder.h"
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "core/SubProcess.h"
+#include "core/TagOrder.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileIdentity.h"
 #include "services/platform/Folders.h"
@@ -75,6 +77,8 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     case FoundPlan::Ours:
         run.plan = std::move(found.plan);
         run.shape = found.shape;
+        run.appending = found.earlierFiles > 0;
+        run.earlierFiles = found.earlierFiles;
         run.jobs = ResumedJobs(run.plan, run.folders.InBook(), run.move, pump);
         run.unplanned = Unplanned(state, run.jobs);
         break;
@@ -85,30 +89,59 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
     return true;
 }
 
+// The order a resumed plan keeps when it is not the one chosen now (true:
+// by tags), else none: the plan's sources stand as they were planned.
+std::optional<bool> PlansOtherOrder(const AppState& state, const PlanFile& plan)
+{
+    QStringList planned;
+    planned.reserve(plan.files.size());
+    for (const PlanLine& file : plan.files)
+        planned.append(file.source);
+    if (FollowsOrder(planned, InSequence(state.SourceFiles, BookSequence(state))))
+        return std::nullopt;
+    return state.Options.TagOrder != 1;
+}
+
 // Starting over removes what the interrupted run wrote: only while every
 // planned source is still there as planned, so that no chapter in the book
 // folder is the last copy of its file (a move's arrived ones are), and
-// only for a copy, as a move replaces nothing.
-bool MayStartOver(const PreparedRun& run)
+// only for a copy, as a move replaces nothing. A run that adds to a book is
+// not started over either: the book's own chapters may be the last copies.
+// Empty when it may; else why the book can only be continued.
+QString WhyOnlyContinued(const PreparedRun& run, const QString& bookName)
 {
-    return !run.move && std::all_of(run.jobs.begin(), run.jobs.end(), [&](const Job& job) {
+    if (run.move)
+        return texts::OnlyContinuedAfterMove(bookName);
+    if (run.appending)
+        return texts::OnlyContinuedWhileAdding(bookName);
+    const auto changed = std::find_if(run.jobs.begin(), run.jobs.end(), [&](const Job& job) {
         const Result<FileStamp> now = StampOf(run.plan.sourceDir + job.planned.source);
-        return now.ok() && now.value == job.planned.stamp;
+        return !now.ok() || now.value != job.planned.stamp;
     });
+    return changed == run.jobs.end()
+               ? QString()
+               : texts::OnlyContinuedSourceChanged(bookName, changed->planned.source);
 }
 
 // Whether the run may take up what the book folder holds: an interrupted
 // run of ours if the user wants it finished or, when safe, written afresh
-// over it; an earlier book if the user lets a copy replace its files; a move replaces nothing, so
+// over it; a finished book if the user wants the files added after it; an
+// earlier book if the user lets a copy replace its files; a move replaces nothing, so
 // it is refused (said) into a folder that holds files.
-std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString& bookName,
-                                             PreparedRun& run)
+std::optional<RunSummary::Outcome> NotAgreed(const AppState& state, const RunHost& host,
+                                             const QString& bookName, PreparedRun& run)
 {
     const int entries = EarlierBookEntries(run.folders.InBook());
+    run.heldEntries = entries > 0;
     if (run.resumed) {
         if (host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size())))
             return std::nullopt;
-        if (!MayStartOver(run) || !host.questions.StartOver(bookName, entries))
+        // A "Нет" that does nothing would look like a key that went astray.
+        if (const QString why = WhyOnlyContinued(run, bookName); !why.isEmpty()) {
+            host.events.Tell(Severity::Information, why);
+            return RunSummary::Declined;
+        }
+        if (!host.questions.StartOver(bookName, entries))
             return RunSummary::Declined;
         // Planned afresh by the caller; what the run wrote goes as a replace's would.
         run.resumed = false;
@@ -117,6 +150,15 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
     }
     if (entries == 0)
         return std::nullopt;
+    if (const std::optional<FinishedBook> book =
+            FindFinishedBook(state, bookName, ReachedPlaylistPath(state, bookName, run.folders),
+                             run.folders.InBook());
+        book && host.questions.AppendFiles(bookName, book->files)) {
+        run.appending = true;
+        run.earlierFiles = book->files;
+        run.shape = book->shape;
+        return std::nullopt;
+    }
     if (run.move) {
         Refuse(host.events, texts::MoveReplacesNothing(bookName, entries));
         return RunSummary::Stopped;
@@ -125,6 +167,22 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
         return RunSummary::Declined;
     run.replacing = true;
     return std::nullopt;
+}
+
+// The fresh plan numbered on after the finished book's files, in its digit
+// count and extension; false when the numbers run past its digit count (said).
+bool NumberAfterTheBook(RunEvents& events, const QString& bookName, PreparedRun& run)
+{
+    const qsizetype added = run.plan.files.size();
+    if (!NumbersFit(run.earlierFiles + added, run.shape.digits)) {
+        Refuse(events, texts::BookFull(bookName, int(added), run.shape.digits));
+        return false;
+    }
+    for (qsizetype i = 0; i < added; ++i)
+        run.plan.files[i].target = NumberedName(std::int32_t(run.earlierFiles + i + 1),
+                                                run.shape.digits, run.shape.extension);
+    run.jobs = FreshJobs(run.plan);
+    return true;
 }
 
 // The book folder made when missing and, for a fresh run, the plan file
@@ -256,6 +314,15 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         return {};
     }
     run.folders = std::move(folders.value);
+    // A layout cut short left files beside the book: they are the book's.
+    if (run.folders.BookHeld()) {
+        if (const OpResult restored =
+                RestoreLaidOut(run.folders, state.ResultDir, bookName, refused);
+            !restored.ok()) {
+            Refuse(host.events, texts::OrderFolderForeign(refused.path, refused.error));
+            return {};
+        }
+    }
     // A killed run's temporary files would count against the room.
     RemoveStaleTemporaries(run.folders.InBook());
     RemoveStaleTemporariesOf(ReachedPlaylistPath(state, bookName, run.folders));
@@ -264,15 +331,24 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         !OutsideTheSources(state, host.events, run))
         return {};
     const bool wasResumed = run.resumed;
-    if (const auto stop = NotAgreed(host, bookName, run))
+    if (const auto stop = NotAgreed(state, host, bookName, run))
         return {std::nullopt, *stop};
     if (wasResumed && !run.resumed &&
         (!PlanAfresh(state, host.events, digitCount, extension, run) ||
          !OutsideTheSources(state, host.events, run)))
         return {};
-    if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
-        host.events.Tell(Severity::Information,
-                         texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));
+    if (run.appending && !run.resumed && !NumberAfterTheBook(host.events, bookName, run))
+        return {};
+    // The numbers go on in the shape the book (or the plan) already has, and
+    // a resumed run in its plan's order.
+    const std::optional<bool> otherOrder =
+        run.resumed ? PlansOtherOrder(state, run.plan) : std::nullopt;
+    if ((run.resumed || run.appending) &&
+        (otherOrder || digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
+        host.events.Tell(
+            Severity::Information,
+            run.resumed ? texts::ResumedAsPlanned(run.shape.digits, run.shape.extension, otherOrder)
+                        : texts::AppendedAsTheBook(run.shape.digits, run.shape.extension));
     // The files already written show how the book was begun.
     if (run.resumed && run.plan.retag != (state.Options.Retag == 1))
         host.events.Tell(Severity::Information, texts::ResumedRetagAsPlanned(run.plan.retag));

@@ -30,7 +30,16 @@ struct PreparedRun
     bool move = false;
     bool resumed = false;   // an interrupted run's plan file is being finished
     bool replacing = false; // the user let the run replace an earlier book
-    PlanShape shape;        // the targets' digit count and extension
+    // The run adds its files to the finished book in the folder, after its
+    // files 1 … earlierFiles (fresh or resumed); they stay and the playlist
+    // lists them first.
+    bool appending = false;
+    int earlierFiles = 0;
+    // The book folder held entries before this run (an earlier book, an
+    // interrupted run's files): a FAT or exFAT card puts new ones
+    // in freed places, so the folder is laid out again.
+    bool heldEntries = false;
+    PlanShape shape; // the targets' digit count and extension
 };
 
 struct Preparation
@@ -43,7 +52,8 @@ struct Preparation
 // run afresh or takes up an interrupted run's plan file (with the digit
 // count and extension it was planned with; a plan file that does not check
 // stops the run), refuses a book
-// folder that is a source, asks before an earlier book is replaced or an
+// folder that is a source, asks before new files are added to a finished
+// book, an earlier book is replaced or an
 // interrupted one finished (or, declined, started over), tests the room, makes the book folder and
 // writes the plan file. Nothing of the book folder is touched before the
 // lock is held; a run that stops says why (but for a declined question)

@@ -12,6 +12,11 @@ class RunQuestions
 public:
     virtual ~RunQuestions() = default;
 
+    // The book folder holds the finished book bookName of files numbered
+    // 1 … files (and no plan). Whether to add this run's files after them;
+    // declined, ReplaceFiles is asked as for any earlier book.
+    virtual bool AppendFiles(const QString& /*bookName*/, int /*files*/) { return false; }
+
     // The book folder holds entries (files or folders) of an earlier book.
     // Whether the run may go on: a copy replaces numbered files of the same
     // names, a move never replaces any.

@@ -4,6 +4,8 @@
 #include "services/names/FileNames.h"
 #include "services/platform/FailureReason.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tallyfold::texts {
@@ -33,6 +35,14 @@ QString SavedOf(int arrived, int planned, const QString& extension)
 QString AndMore(int others)
 {
     return others > 0 ? u", и ещё "_s + QString::number(others) : QString();
+}
+
+// "4 цифры, gkf"
+QString ShapeWords(int digits, const QString& extension)
+{
+    // 1 цифра, 2–4 цифры, 5–8 цифр.
+    const QString noun = digits == 1 ? u"цифра"_s : digits <= 4 ? u"цифры"_s : u"цифр"_s;
+    return QString::number(digits) + u' ' + noun + u", "_s + extension;
 }
 
 } // namespace
@@ -94,6 +104,22 @@ QString ListingNotes(const BookListing& listing)
     return lines.join(kCrLf);
 }
 
+QString OtherAudioNote(const BookListing& listing)
+{
+    if (listing.otherAudio.isEmpty())
+        return {};
+    QList<std::pair<QString, int>> counts;
+    for (auto it = listing.otherAudio.cbegin(); it != listing.otherAudio.cend(); ++it)
+        counts.append({it.key(), it.value()});
+    // The map holds them by name: a stable sort keeps that among equal counts.
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList parts;
+    for (const auto& [extension, files] : counts)
+        parts.append(QString::number(files) + u' ' + extension);
+    return u"Не входят в книгу (не mp3): "_s + parts.join(u", "_s) + u'.';
+}
+
 QString RoomUnknown(const QString& resultDir)
 {
     return u"Не удаётся определить свободное место на диске: "_s + Quoted(resultDir);
@@ -128,12 +154,29 @@ QString PlanDamaged(const QString& bookName, const QString& planPath)
            ShownFileName(planPath) + u". Удалите его, чтобы записать книгу заново."_s;
 }
 
-QString ResumedAsPlanned(int digits, const QString& extension)
+QString ResumedAsPlanned(int digits, const QString& extension, std::optional<bool> byTags)
 {
-    // 1 цифра, 2–4 цифры, 5–8 цифр.
-    const QString noun = digits == 1 ? u"цифра"_s : digits <= 4 ? u"цифры"_s : u"цифр"_s;
-    return u"Продолжение с прежними параметрами: "_s + QString::number(digits) + u' ' + noun +
-           u", "_s + extension + u'.';
+    const QString order = !byTags   ? QString()
+                          : *byTags ? u", порядок по тегам"_s
+                                    : u", порядок по именам"_s;
+    return u"Продолжение с прежними параметрами: "_s + ShapeWords(digits, extension) + order + u'.';
+}
+
+QString AppendedAsTheBook(int digits, const QString& extension)
+{
+    return u"Добавление с параметрами книги: "_s + ShapeWords(digits, extension) + u'.';
+}
+
+QString AppendQuestion(const QString& bookName, int files)
+{
+    return u"Папка книги "_s + Quoted(bookName) + u" уже содержит книгу ("_s +
+           QString::number(files) + u" файлов). Добавить новые файлы в её конец?"_s;
+}
+
+QString BookFull(const QString& bookName, int added, int digits)
+{
+    return u"Книга "_s + Quoted(bookName) + u" не вмещает ещё "_s + QString::number(added) +
+           u" файлов при "_s + QString::number(digits) + u" цифрах."_s;
 }
 
 QString ResumedRetagAsPlanned(bool retag)
@@ -168,6 +211,25 @@ QString StartOverQuestion(const QString& bookName, int entries)
            QString::number(entries) + u") будут заменены."_s;
 }
 
+QString OnlyContinuedAfterMove(const QString& bookName)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: перемещённые файлы есть только в папке книги."_s;
+}
+
+QString OnlyContinuedWhileAdding(const QString& bookName)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: её новые файлы добавляются к уже записанным."_s;
+}
+
+QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: исходный файл удалён или изменён: "_s +
+           ShownFileName(source) + u'.';
+}
+
 QString FinishQuestion(const QString& bookName)
 {
     return u"Запись книги "_s + Quoted(bookName) + u" прервалась перед плей листом. Дописать её?"_s;
@@ -184,15 +246,37 @@ QString KeptInBookFolder(const QStringList& names)
            AndMore(int(names.size()) - 1) + u'.';
 }
 
+QString OrderRepaired()
+{
+    return u"Порядок файлов на карте исправлен."_s;
+}
+
+QString OrderNotRepaired(const QString& path, int error)
+{
+    if (error == 0)
+        return u"Порядок файлов на карте не исправлен: папка "_s + Quoted(ShownFileName(path)) +
+               u" читается не по номерам."_s;
+    return WithReason(u"Порядок файлов на карте не исправлен: "_s + ShownFileName(path), error);
+}
+
+QString OrderFolderForeign(const QString& path, int error)
+{
+    if (error == kForeignEntry)
+        return u"В папке "_s + Quoted(ShownFileName(path)) +
+               u" не только файлы этой книги. Запись остановлена, папка оставлена как есть."_s;
+    return WithReason(u"Не удаётся вернуть файлы книги из папки "_s + ShownFileName(path), error);
+}
+
 QString AllArrived(int files, const QString& extension)
 {
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;
 }
 
-QString TagsRetagged(int files)
+QString TagsRetagged(int first, int total)
 {
-    const QString total = QString::number(files);
-    return u"Теги дорожек исправлены: 1/"_s + total + u" … "_s + total + u'/' + total + u'.';
+    const QString last = QString::number(total);
+    return u"Теги дорожек исправлены: "_s + QString::number(first) + u'/' + last + u" … "_s + last +
+           u'/' + last + u'.';
 }
 
 QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace tallyfold::texts {
 
@@ -29,6 +30,9 @@ QString FolderNotOpened(const QString& folder, int error, const QString& owner =
 // What a listing left out, a line each (CR LF between), empty when nothing:
 // the folder it could not read, the links it did not follow.
 QString ListingNotes(const BookListing& listing);
+// The audio the book leaves out, most files first, then by name:
+// "Не входят в книгу (не mp3): 3 m4b, 1 ogg."; empty when there is none.
+QString OtherAudioNote(const BookListing& listing);
 QString RoomUnknown(const QString& resultDir);
 // The figures the room test compared: the free bytes, and the need in whole
 // allocation units.
@@ -39,9 +43,16 @@ QString PlanNotWritten(const QString& bookFolder, int error);
 // Two books would share one playlist name in one result folder.
 QString PlaylistTaken(const QString& playlistName, const QString& owner);
 QString PlanDamaged(const QString& bookName, const QString& planPath);
-// A resumed run keeps the digit count and extension it was planned with.
-QString ResumedAsPlanned(int digits, const QString& extension);
-// ... and whether it retags, whatever this run was asked.
+// A resumed run keeps the digit count, extension and order it was planned
+// with; byTags, when given, is the plan's order.
+QString ResumedAsPlanned(int digits, const QString& extension,
+                         std::optional<bool> byTags = std::nullopt);
+// Files added to a finished book take its digit count and extension.
+QString AppendedAsTheBook(int digits, const QString& extension);
+QString AppendQuestion(const QString& bookName, int files);
+// The added files' numbers would need more digits than the book's.
+QString BookFull(const QString& bookName, int added, int digits);
+// A resumed run keeps whether it retags, whatever this run was asked.
 QString ResumedRetagAsPlanned(bool retag);
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
@@ -50,6 +61,12 @@ QString MoveReplacesNothing(const QString& bookName, int entries);
 QString ResumeQuestion(const QString& bookName, int inPlace, int planned);
 // After a declined resume: the book written afresh over what the run left.
 QString StartOverQuestion(const QString& bookName, int entries);
+// Why a declined resume is not followed by that question: a move's arrived
+// files exist nowhere else, and so does a chapter whose source went or
+// changed (named as planned, "CD1/03.mp3").
+QString OnlyContinuedAfterMove(const QString& bookName);
+QString OnlyContinuedWhileAdding(const QString& bookName);
+QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source);
 // Open of a source folder whose book was cut short just before its playlist.
 QString FinishQuestion(const QString& bookName);
 
@@ -57,11 +74,19 @@ QString FinishQuestion(const QString& bookName);
 QString EarlierFilesRemoved(int files);
 // What a replace left in the book folder that is not the book's.
 QString KeptInBookFolder(const QStringList& names);
+// The book folder's order on the card: laid out again, or why not (error 0:
+// read back out of order all the same).
+QString OrderRepaired();
+QString OrderNotRepaired(const QString& path, int error);
+// Why the files a layout left beside the book cannot come back (kForeignEntry:
+// the folder holds what is not the book's).
+QString OrderFolderForeign(const QString& path, int error);
 
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);
-// "Теги дорожек исправлены: 1/12 … 12/12."
-QString TagsRetagged(int files);
+// "Теги дорожек исправлены: 1/12 … 12/12." (from 5/12 for files added to a
+// book of four).
+QString TagsRetagged(int first, int total);
 // A run stopped at the user's word: what arrived, and that Start goes on.
 QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun);
 

@@ -39,14 +39,15 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
 {
     std::vector<Job>& jobs = run.jobs;
     const bool retag = run.plan.retag;
-    const int total = int(jobs.size());
-    host.events.Started(total, run.move ? Transfer::Move : Transfer::Copy);
+    host.events.Started(int(jobs.size()), run.move ? Transfer::Move : Transfer::Copy);
     const FileDone finished = [&jobs](int index, OpResult result) {
         jobs[size_t(index)].error = result.error;
     };
+    const auto placeOf = [&](int index) { return PlaceInBook(run.plan, index); };
     const auto retagged = [&](int index) {
-        return RetagInPlace(run.folders.InBook(jobs[size_t(index)].planned.target), index + 1,
-                            total);
+        const BookPlace place = placeOf(index);
+        return RetagInPlace(run.folders.InBook(jobs[size_t(index)].planned.target), place.track,
+                            place.total);
     };
     // A moved file is retagged where it arrived, before it counts.
     const FileDone moved = [&](int index, OpResult result) {
@@ -61,7 +62,8 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
     const auto copy = [&](int k, const QString& source, const QString& target) {
         if (!retag)
             return copier.Copy(k - 1, source, target, pump);
-        const Result<CopyEdit> edit = RetagEnds(source, k, total);
+        const BookPlace place = placeOf(k - 1);
+        const Result<CopyEdit> edit = RetagEnds(source, place.track, place.total);
         if (!edit.ok())
             return finished(k - 1, {edit.error});
         copier.Copy(k - 1, source, target, pump, edit.value);
@@ -99,7 +101,7 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
                 job.error = FinishInPlace(job, source, target);
             // Cut short after it arrived, before its tags were set: set now
             // (durable when done).
-            if (retag && job.error <= 0 && !HoldsItsPlace(target, k, total))
+            if (retag && job.error <= 0 && !HoldsItsPlace(target, placeOf(k - 1)))
                 job.error = retagged(k - 1).error;
             else if (!run.move)
                 copier.KeepInPlace(k - 1, target); // the interrupted run may have left it cached

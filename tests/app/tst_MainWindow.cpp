@@ -3,6 +3,7 @@
 #include "FileFixtures.h"
 #include "ModalDriver.h"
 #include "PlanFixtures.h"
+#include "ReportBook.h"
 #include "TestMain.h"
 #include "app/BarPicture.h"
 #include "app/frmMain.h"
@@ -22,6 +23,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -45,6 +47,16 @@ void Press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
 {
     WaitUntilKeysReach(widget);
     QTest::keyClick(widget, key, modifiers);
+}
+
+// F2's rows as the viewer's list holds them, a line each.
+QString OrderRows(QWidget* viewer)
+{
+    const QAbstractItemModel* rows = viewer->findChild<QListView*>(u"Ordert"_s)->model();
+    QStringList lines;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        lines.append(rows->index(row, 0).data().toString());
+    return lines.join(u'\n');
 }
 
 const QString kPickerTitle = u"Открыть папку с mp3-файлами."_s;
@@ -351,6 +363,31 @@ private slots:
         QCOMPARE(ReadBytes(root_ + u"res/Book1/0001.gkf"_s), QByteArray("yesterday's book"));
         QTRY_COMPARE(window_->focusWidget()->objectName(), u"Namet"_s);
         QVERIFY(window_->ButtStart()->isEnabled()); // still Ready
+    }
+
+    // A finished book is offered the new files first; "Дда" adds them
+    // after its own.
+    void newFilesAreAddedToAFinishedBookWhenTheUserSaysSo()
+    {
+        MakeSources(u"src"_s, 2);
+        OpenedBook(u"src"_s);
+        QDir().mkpath(root_ + u"res/Book1"_s);
+        WriteBytes(root_ + u"res/Book1/001.gkf"_s, "yesterday's chapter");
+        WriteBytes(root_ + u"res/BOOK_001.m3u"_s, "#EXTM3U\r\nBook1\\001.gkf\r\n");
+        window_->Namet()->setText(u"Book1"_s);
+        window_->Numet()->setText(u"3"_s);
+        QString question;
+        PressInMessage(u"Вопрос"_s, 1, &question);
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done);
+        window_->Start();
+        QTRY_COMPARE(done.text, u"Сохранено успешно 2gkf-файлов!"_s);
+        QCOMPARE(question, u"Папка книги \"Book1\" уже содержит книгу (1 файлов). Добавить новые "
+                           u"файлы в её конец?"_s);
+        QCOMPARE(Entries(root_ + u"res/Book1"_s),
+                 (QStringList{u"001.gkf"_s, u"002.gkf"_s, u"003.gkf"_s}));
+        QCOMPARE(ReadBytes(root_ + u"res/Book1/001.gkf"_s), QByteArray("yesterday's chapter"));
+        QCOMPARE(ReadBytes(root_ + u"res/Book1/003.gkf"_s), Pattern(2, 3000));
     }
 
     void anInterruptedRunIsFinishedWhenTheUserSaysSo()
@@ -681,6 +718,39 @@ private slots:
     }
 #endif
 
+    // The audio the book will not hold is named under the count, and under
+    // "не обнаружено" when it is all the folder has.
+    void openNamesTheAudioTheBookWillNotHold_data()
+    {
+        QTest::addColumn<int>("chapters");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("before"); // the message: before, the folder, after
+        QTest::addColumn<QString>("after");
+        const QString line = u"Не входят в книгу (не mp3): 3 m4b, 1 flac, 1 ogg."_s;
+        QTest::newRow("chapters beside them")
+            << 2 << u"Сообщение."_s << QString() << u"\nОбнаружено 2 mp3-файлов.\n"_s + line;
+        QTest::newRow("no mp3 at all")
+            << 0 << u"Это как понимать?"_s << u"mp3-файлов, в папке: \n"_s
+            << u"\nне обнаружено\n"_s + line;
+    }
+
+    void openNamesTheAudioTheBookWillNotHold()
+    {
+        QFETCH(int, chapters);
+        QFETCH(QString, title);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        MakeSources(u"Мастер"_s, chapters);
+        for (const QString& other : {u"Часть 1.m4b"_s, u"Часть 2.m4b"_s, u"Часть 3.M4B"_s,
+                                     u"Отрывок.ogg"_s, u"Интервью.FLAC"_s, u"cover.jpg"_s})
+            WriteBytes(root_ + u"Мастер/"_s + other, "not mp3");
+        SeenMessage found;
+        PickFolder(u"Мастер"_s);
+        Expect(title, &found);
+        window_->Open();
+        QCOMPARE(found.text, before + root_ + u"Мастер/"_s + after);
+    }
+
     void openFindsFilesOrSaysThereAreNone()
     {
         MakeSources(u"Сказки"_s, 3);
@@ -773,7 +843,7 @@ private slots:
         const QString settings = Ini();
         QString shown;
         When(u"Порядок файлов"_s, AlwaysReady, [&shown](QWidget* viewer) {
-            shown = viewer->findChild<QPlainTextEdit*>(u"Helpt"_s)->toPlainText();
+            shown = OrderRows(viewer);
             Press(viewer, Qt::Key_Escape);
         });
         Press(window_->Namet(), Qt::Key_F2, Qt::ControlModifier); // nothing
@@ -785,6 +855,55 @@ private slots:
         QCOMPARE(window_->BookCounter(), std::int16_t(1));
         QCOMPARE(Entries(root_ + u"res"_s), QStringList());
         QVERIFY(state_.TargetNames.isEmpty());
+    }
+
+    // The report's two-CD book named by title, through Open, F2 and Start:
+    // F2 shows each file's tags and where their order parts from the names';
+    // its check box makes Start number the book by its tags; the next Open goes by
+    // name again.
+    void aTwoDiscBookNumberedByItsTagsFromF2()
+    {
+        QDir().mkpath(root_ + u"src"_s);
+        WriteReportBook(root_ + u"src/"_s, ReportNames::ByTitle);
+        PressInMessage(u"Сообщение."_s, 1);
+        window_->OpenFolder(root_ + u"src/"_s);
+        window_->Namet()->setText(u"Book7"_s);
+        const QString settings = Ini();
+        QString byName, byTags, notes, notesAfter;
+        bool offered = false;
+        When(u"Порядок файлов"_s, AlwaysReady, [&](QWidget* viewer) {
+            byName = OrderRows(viewer);
+            notes = viewer->findChild<QLabel*>(u"Notel"_s)->text();
+            offered = viewer->findChild<QCheckBox*>(u"TagsCheck"_s)->isEnabled();
+            viewer->findChild<QCheckBox*>(u"TagsCheck"_s)->click();
+            byTags = OrderRows(viewer);
+            notesAfter = viewer->findChild<QLabel*>(u"Notel"_s)->text();
+            Press(viewer, Qt::Key_Escape);
+        });
+        Press(window_->Namet(), Qt::Key_F2);
+        QVERIFY(offered);
+        QVERIFY2(
+            byName.startsWith(u"0001.gkf  ←  Глава вторая.mp3   [1/2 · 02 · Глава вторая]\n"_s),
+            qPrintable(byName));
+        QCOMPARE(notes, u"Порядок по тегам отличается: 0001.gkf (диск 1, дорожка 2), 0002.gkf "_s
+                        u"(диск 1, дорожка 1), 0003.gkf (диск 2, дорожка 2) …"_s);
+        QVERIFY2(
+            byTags.startsWith(u"0001.gkf  ←  Глава первая.mp3   [1/2 · 01 · Глава первая]\n"_s),
+            qPrintable(byTags));
+        QCOMPARE(notesAfter, QString());
+        QCOMPARE(state_.Options.TagOrder, std::int16_t(1));
+        QCOMPARE(Ini(), settings); // a choice for this book, not a setting
+
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done);
+        window_->Start();
+        QTRY_COMPARE(done.text, u"Сохранено успешно 6gkf-файлов!"_s);
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(ReadBytes(root_ + u"res/Book7/000%1.gkf"_s.arg(k)), ReportChapter(k));
+
+        PressInMessage(u"Сообщение."_s, 1);
+        window_->OpenFolder(root_ + u"src/"_s);
+        QCOMPARE(state_.Options.TagOrder, std::int16_t(0));
     }
 
     void aRunShowsItsProgressAndRefusesToClose()

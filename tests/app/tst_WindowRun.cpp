@@ -153,6 +153,10 @@ private slots:
         QCOMPARE(run.ReplaceFiles(u"Book7"_s, 2), yes);
         QCOMPARE(shown, u"Папка книги \"Book7\" уже содержит файлы (2). Заменить их?"_s);
         PressInMessage(u"Вопрос"_s, button, &shown);
+        QCOMPARE(run.AppendFiles(u"Book7"_s, 100), yes);
+        QCOMPARE(shown, u"Папка книги \"Book7\" уже содержит книгу (100 файлов). Добавить новые "
+                        u"файлы в её конец?"_s);
+        PressInMessage(u"Вопрос"_s, button, &shown);
         QCOMPARE(run.Resume(u"Book7"_s, 3, 5), yes);
         QCOMPARE(shown, u"Запись книги \"Book7\" была прервана: на месте 3 из 5 файлов. "
                         u"Продолжить её?"_s);

@@ -2,6 +2,7 @@
 // tallyfold-cli as a user runs it: files, playlist, exit codes, and a run
 // killed in the middle of a copy.
 #include "FileFixtures.h"
+#include "ReportBook.h"
 #include "TagFixtures.h"
 #include "TestMain.h"
 #include "core/PlanFile.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -173,22 +175,58 @@ private slots:
         QCOMPARE(Entries(result_ + u"Book7"_s).size(), 3);
     }
 
-    // Under a locale whose charset is not UTF-8 the text is in that charset,
-    // a character it lacks as '?'.
+    // Without a locale (cron, a container, env -i), under C or POSIX or one
+    // that is not installed, the text is UTF-8, not question marks; under a
+    // real 8-bit locale it is in that charset, a character it lacks as '?'.
+    void theTextIsInTheLocalesCharset_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("env -i") << QStringList{} << QByteArray("UTF-8");
+        QTest::newRow("LANG=C") << QStringList{u"LANG=C"_s} << QByteArray("UTF-8");
+        QTest::newRow("LC_ALL=POSIX")
+            << QStringList{u"LANG=ru_RU.UTF-8"_s, u"LC_ALL=POSIX"_s} << QByteArray("UTF-8");
+        QTest::newRow("not installed") << QStringList{u"LANG=xx_YY.UTF-8"_s} << QByteArray("UTF-8");
+        QTest::newRow("KOI8-R") << QStringList{u"LANG=ru_RU.KOI8-R"_s} << QByteArray("KOI8-R");
+    }
+
     void theTextIsInTheLocalesCharset()
     {
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, charset);
+        // The locale is made here: glibc finds it through LOCPATH.
+        const QString locales = dir_->path() + u"/locales"_s;
+        if (charset != "UTF-8") {
+            if (QStandardPaths::findExecutable(u"localedef"_s).isEmpty())
+                QSKIP("no localedef to make a KOI8-R locale");
+            QVERIFY(QDir().mkpath(locales));
+            const QString name = QString::fromLatin1(charset);
+            QCOMPARE(QProcess::execute(u"localedef"_s, {u"-i"_s, u"ru_RU"_s, u"-f"_s, name,
+                                                        locales + u"/ru_RU."_s + name}),
+                     0);
+        }
         MakeSources(1);
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"LC_ALL"_s, u"C"_s);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TALLYFOLD_CLI_PATH),
-                      {u"--result"_s, result_, u"--name"_s, u"abc"_s, source_});
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 2);
-        const QByteArray err = process.readAllStandardError();
-        QVERIFY2(err.startsWith("tallyfold-cli: ??? ????? "), err.constData()); // "Имя книги "
-        QVERIFY(std::none_of(err.begin(), err.end(), [](char c) { return c & 0x80; }));
+        const auto run = [&](const QStringList& args) {
+            QProcess process;
+            QProcessEnvironment empty;
+            for (const QString& pair : environment)
+                empty.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+            if (charset != "UTF-8")
+                empty.insert(u"LOCPATH"_s, locales);
+            process.setProcessEnvironment(empty);
+            process.start(QStringLiteral(TALLYFOLD_CLI_PATH), args);
+            process.waitForFinished(60000);
+            return process.readAllStandardOutput();
+        };
+        QStringEncoder encoder(charset.constData());
+        QCOMPARE(run({u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_}),
+                 QByteArray(encoder.encode(u"Сохранено успешно 1gkf-файлов!\n"_s)));
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 1);
+        // KOI8-R has no guillemets.
+        const QByteArray help = run({u"--help"_s});
+        const QString lacking =
+            charset == "UTF-8" ? u"(по умолчанию «rezult»"_s : u"(по умолчанию ?rezult?"_s;
+        QVERIFY2(help.contains(QByteArray(encoder.encode(lacking))), help.constData());
     }
 
     // A folder whose name is CP1251 bytes, as a Windows archive leaves it,
@@ -274,6 +312,42 @@ private slots:
         QCOMPARE(Entries(source_).size(), 2);
     }
 
+    // The audio the book will not hold is named after the order, and is why
+    // a folder of it alone is no book.
+    void otherAudioIsNamed_data()
+    {
+        QTest::addColumn<int>("chapters");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString line = u"Не входят в книгу (не mp3): 3 m4b, 1 flac, 1 ogg.\n"_s;
+        QTest::newRow("chapters beside them")
+            << 2 << 0
+            << u"0001.gkf  ←  Глава 1.mp3\n0002.gkf  ←  Глава 2.mp3\n\n"
+               u"Плей лист: BOOK_007.m3u в папке результатов\n"_s +
+                   line
+            << QString();
+        QTest::newRow("no mp3 at all")
+            << 0 << 2 << QString() << u"не обнаружено\ntallyfold-cli: "_s + line;
+    }
+
+    void otherAudioIsNamed()
+    {
+        QFETCH(int, chapters);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        MakeSources(chapters);
+        for (const QString& other : {u"Часть 1.m4b"_s, u"Часть 2.m4b"_s, u"Часть 3.M4B"_s,
+                                     u"Отрывок.ogg"_s, u"Интервью.FLAC"_s, u"cover.jpg"_s})
+            WriteBytes(source_ + other, "not mp3");
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--dry-run"_s, source_});
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, out);
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.endsWith(err), qPrintable(run.err));
+    }
+
     void aBookInDiscFolders()
     {
         for (const QString& disc : {u"CD10"_s, u"CD2"_s, u"CD1"_s}) {
@@ -291,6 +365,82 @@ private slots:
         QCOMPARE(run.out, u"Сохранено успешно 3gkf-файлов!\n"_s);
         QCOMPARE(ReadBytes(result_ + u"Book7/0003.gkf"_s), QByteArray("CD10"));
         QVERIFY(!QFileInfo::exists(source_));
+    }
+
+    // The report's two-CD book: the tags beside each line, a note where
+    // their order parts from the names', and --order tags making the book
+    // in the tags' order, each file its chapter's bytes.
+    void aTwoDiscBookByItsTags_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("numbered") << int(ReportNames::Numbered)
+                                  << u"0001.gkf  ←  01.mp3   [1/2 · 01 · Глава первая]"_s
+                                  << QString();
+        QTest::newRow("named by title")
+            << int(ReportNames::ByTitle)
+            << u"0001.gkf  ←  Глава вторая.mp3   [1/2 · 02 · Глава вторая]"_s
+            << u"Порядок по тегам отличается: 0001.gkf (диск 1, дорожка 2), 0002.gkf (диск 1, "_s
+               u"дорожка 1), 0003.gkf (диск 2, дорожка 2) …\n"_s;
+    }
+
+    void aTwoDiscBookByItsTags()
+    {
+        QFETCH(int, names);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, note);
+        WriteReportBook(source_, ReportNames(names));
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        const Outcome dry = RunCli(args + QStringList{u"--dry-run"_s});
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.startsWith(firstLine + u'\n'), qPrintable(dry.out));
+        QVERIFY2(
+            dry.out.endsWith(u"\n\n"_s + note + u"Плей лист: BOOK_007.m3u в папке результатов\n"_s),
+            qPrintable(dry.out));
+        const Outcome byTags = RunCli(args + QStringList{u"--order"_s, u"tags"_s, u"--dry-run"_s});
+        QVERIFY2(byTags.out.startsWith(u"0001.gkf  ←  "_s + ReportFileName(1, ReportNames(names)) +
+                                       u"   [1/2 · 01 · Глава первая]\n"_s),
+                 qPrintable(byTags.out));
+        QVERIFY(!byTags.out.contains(u"Порядок по тегам"_s));
+        const Outcome run = RunCli(args + QStringList{u"--order"_s, u"tags"_s});
+        QCOMPARE(run.exitCode, 0);
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(ReadBytes(result_ + u"Book7/000%1.gkf"_s.arg(k)), ReportChapter(k));
+    }
+
+    // Tags that give no order: said beside the names' order, and refused
+    // for --order tags as a bad argument, before anything is written.
+    void anUnavailableTagOrderIsRefused_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a track missing")
+            << int(ReportFault::MissingTrack)
+            << u"Порядок по тегам недоступен: у файла Глава пятая.mp3 нет номера дорожки."_s;
+        QTest::newRow("a track twice")
+            << int(ReportFault::DuplicateTrack)
+            << u"Порядок по тегам недоступен: у файлов Глава пятая.mp3 и Глава четвёртая.mp3 "_s
+               u"одни и те же диск и дорожка (диск 2, дорожка 1)."_s;
+    }
+
+    void anUnavailableTagOrderIsRefused()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        WriteReportBook(source_, ReportNames::ByTitle, ReportFault(fault));
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        const Outcome dry = RunCli(args + QStringList{u"--dry-run"_s});
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.contains(u"\n\n"_s + reason + u"\nПлей лист: "_s), qPrintable(dry.out));
+        for (const bool dryRun : {true, false}) {
+            const Outcome refused = RunCli(args + QStringList{u"--order"_s, u"tags"_s} +
+                                           (dryRun ? QStringList{u"--dry-run"_s} : QStringList()));
+            QCOMPARE(refused.exitCode, 2);
+            QCOMPARE(refused.out, QString());
+            QCOMPARE(refused.err, u"tallyfold-cli: "_s + reason + u'\n');
+        }
+        QCOMPARE(Entries(result_), QStringList());
     }
 
     void exitCodes_data()
@@ -331,6 +481,10 @@ private slots:
         QTest::newRow("a move with --replace")
             << QStringList{u"--name"_s, u"Book7"_s, u"--move"_s, u"--replace"_s} << 3 << 2
             << u"tallyfold-cli: Перемещение не заменяет файлы: --replace не сочетается с --move.\n"_s;
+        QTest::newRow("an order neither name nor tags")
+            << QStringList{u"--name"_s, u"Book7"_s, u"--order"_s, u"track"_s} << 3 << 2
+            << u"tallyfold-cli: Порядок книги — name или tags, а не \"track\".\n"
+               u"tallyfold-cli: Подробнее: tallyfold-cli --help\n"_s;
         QTest::newRow("unknown option, in Russian")
             << QStringList{u"--name"_s, u"Book7"_s, u"--bogus"_s} << 3 << 2
             << u"tallyfold-cli: Неизвестный параметр «bogus».\n"
@@ -368,6 +522,67 @@ private slots:
         QCOMPARE(RunCli(args).exitCode, 0);
         QCOMPARE(RunCli(args + QStringList{u"--replace"_s}).exitCode, 0);
         QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+    }
+
+    // --append adds the same chapters again as new ones, each time saying
+    // how many the book held; without it the book stays as today.
+    void appendAddsAfterTheBookEachTime_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void appendAddsAfterTheBookEachTime()
+    {
+        QFETCH(bool, move);
+        MakeSources(2);
+        QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        QCOMPARE(RunCli(args).exitCode, 0);
+        const Outcome refused = RunCli(args);
+        QCOMPARE(refused.exitCode, 3);
+        QVERIFY(!refused.out.contains(u"Добавление"_s));
+        if (move)
+            args << u"--move"_s;
+        args << u"--append"_s;
+        const Outcome dry = RunCli(args + QStringList{u"--dry-run"_s, u"--digits"_s, u"3"_s});
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.startsWith(u"0003.gkf  ←  Глава 1.mp3\n0004.gkf  ←  Глава 2.mp3\n"_s),
+                 qPrintable(dry.out));
+        const Outcome first = RunCli(args);
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.out, u"Добавление в конец книги Book7: в ней уже 2 файлов.\n"
+                            u"Сохранено успешно 2gkf-файлов!\n"_s);
+        if (move) {
+            QVERIFY(!QFileInfo::exists(source_));
+            QDir().mkpath(source_);
+            MakeSources(2);
+        }
+        const Outcome second = RunCli(args);
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.out.startsWith(u"Добавление в конец книги Book7: в ней уже 4 файлов."_s),
+                 qPrintable(second.out));
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(ReadBytes(result_ + u"Book7/000%1.gkf"_s.arg(k)),
+                     Pattern(2 - k % 2, 2000 + 2 - k % 2));
+        QVERIFY(ReadBytes(result_ + u"BOOK_007.m3u"_s).endsWith("Book7\\0006.gkf\r\n"));
+    }
+
+    void appendStopsWhenTheNumbersWouldNotFit()
+    {
+        MakeSources(6);
+        QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s,
+                         u"--digits"_s, u"1"_s,  source_};
+        QCOMPARE(RunCli(args).exitCode, 0);
+        for (const QStringList& extra :
+             {QStringList{u"--append"_s}, QStringList{u"--append"_s, u"--dry-run"_s}}) {
+            const Outcome full = RunCli(args + extra);
+            QCOMPARE(full.exitCode, 3);
+            QVERIFY2(
+                full.err.endsWith(u"Книга \"Book7\" не вмещает ещё 6 файлов при 1 цифрах.\n"_s),
+                qPrintable(full.err));
+        }
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 6);
     }
 
     // A dry run stops where the run would: an earlier book stays unless --replace.

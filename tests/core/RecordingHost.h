@@ -24,6 +24,7 @@ public:
     int pumps = 0;
     std::function<void()> onMessage;
     std::function<void()> onPump;
+    bool appendAnswer = false;
     bool replaceAnswer = true;
     bool resumeAnswer = true;
     bool startOverAnswer = false;
@@ -31,6 +32,11 @@ public:
 
     RunHost host() { return {*this, *this, *this}; }
 
+    bool AppendFiles(const QString& bookName, int files) override
+    {
+        calls << QStringLiteral("append to %1 (%2)?").arg(bookName).arg(files);
+        return appendAnswer;
+    }
     bool ReplaceFiles(const QString& bookName, int entries) override
     {
         calls << QStringLiteral("replace %1 (%2)?").arg(bookName).arg(entries);

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "core/PlanCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -42,6 +43,8 @@ private slots:
                                << u"mp3"_s;
         QTest::newRow("dots inside a source name")
             << QStringList{u"001.gkf\t..a..mp3"_s} << 3 << u"gkf"_s;
+        QTest::newRow("added after a book of 100")
+            << QStringList{u"101.gkf\ta.mp3"_s, u"102.gkf\tb.mp3"_s} << 3 << u"gkf"_s;
     }
 
     void aPlanOfOursGivesItsShape()
@@ -70,6 +73,9 @@ private slots:
         QTest::newRow("the plan itself") << QStringList{u".tallyfold-plan\t1.mp3"_s} << ours;
         QTest::newRow("numbers out of order")
             << QStringList{u"0002.gkf\t1.mp3"_s, u"0001.gkf\t2.mp3"_s} << ours;
+        QTest::newRow("numbered from 0") << QStringList{u"0000.gkf\t1.mp3"_s} << ours;
+        QTest::newRow("a gap after the first")
+            << QStringList{u"0004.gkf\t1.mp3"_s, u"0006.gkf\t2.mp3"_s} << ours;
         QTest::newRow("a number twice")
             << QStringList{u"0001.gkf\t1.mp3"_s, u"0001.gkf\t2.mp3"_s} << ours;
         QTest::newRow("two digit counts")
@@ -137,6 +143,46 @@ private slots:
         const FoundPlan found = FindPlanFile(book, sourceDir, earlier);
         QCOMPARE(int(found.kind), kind);
         QCOMPARE(found.shape.digits, digits);
+    }
+
+    // A plan that adds is followed only in a folder holding the book's
+    // files before its first number.
+    void aPlanThatAddsNeedsTheBookBeforeIt_data()
+    {
+        QTest::addColumn<QStringList>("book");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("earlier");
+        const QStringList three{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s};
+        QTest::newRow("the whole book") << three << int(FoundPlan::Ours) << 3;
+        QTest::newRow("a file of it missing")
+            << QStringList{u"0001.gkf"_s, u"0003.gkf"_s} << int(FoundPlan::Damaged) << 0;
+        QTest::newRow("another extension")
+            << QStringList{u"0001.mp3"_s, u"0002.mp3"_s, u"0003.mp3"_s} << int(FoundPlan::Damaged)
+            << 0;
+        QTest::newRow("a folder at a book file's name")
+            << QStringList{u"0001.gkf"_s, u"0002.gkf/"_s, u"0003.gkf"_s} << int(FoundPlan::Damaged)
+            << 0;
+    }
+
+    void aPlanThatAddsNeedsTheBookBeforeIt()
+    {
+        QFETCH(QStringList, book);
+        QFETCH(int, kind);
+        QFETCH(int, earlier);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        for (const QString& name : book) {
+            if (name.endsWith(u'/')) {
+                QVERIFY(QDir().mkpath(folder + name));
+                continue;
+            }
+            QFile file(folder + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(WritePlanFile(folder, Plan({u"0004.gkf\t1.mp3"_s, u"0005.gkf\t2.mp3"_s})).ok());
+        const FoundPlan found = FindPlanFile(folder, kSource);
+        QCOMPARE(int(found.kind), kind);
+        QCOMPARE(found.earlierFiles, earlier);
     }
 
     void aNegativeSizeIsNoPlan()

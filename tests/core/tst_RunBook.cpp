@@ -80,6 +80,17 @@ private:
         state_.Options.DeleteSource = 1;
     }
 
+    // The listed sources tagged with these tracks, the tags' order chosen.
+    void ChooseTagOrder(const QList<int>& tracks)
+    {
+        for (const int track : tracks) {
+            TrackTags tags;
+            tags.Track = track;
+            state_.SourceTags.append(tags);
+        }
+        state_.Options.TagOrder = 1;
+    }
+
     // A book in disc folders CD1 … CDn of Source(), files 01.mp3 … each
     // numbered from 01 again; disc d's file t holds Pattern(100 * d + t).
     void MakeDiscBook(int discs, int tracks)
@@ -237,6 +248,226 @@ private slots:
             QCOMPARE(Entries(Result()), QStringList{u"BOOK_007.m3u"_s});
             QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s), playlist.toLatin1());
         }
+    }
+
+    // Book7 made of 1.mp3 … 3.mp3, then a source folder of new chapters
+    // a.mp3 … (chapter i holds Pattern(10 + i)), listed.
+    void FinishedBookAndNewChapters(int chapters, const QString& digits = u"4"_s)
+    {
+        MakeBook(3);
+        QCOMPARE(RunBook(state_, recorder_.host(), u"Book7"_s, digits, u"gkf"_s).outcome,
+                 RunSummary::AllArrived);
+        for (int k = 1; k <= 3; ++k)
+            QFile::remove(Source() + u"%1.mp3"_s.arg(k));
+        for (int i = 1; i <= chapters; ++i)
+            WriteBytes(Source() + QChar(u'a' + i - 1) + u".mp3"_s, Pattern(10 + i, 700));
+        Relist();
+        recorder_ = RecordingHost();
+    }
+
+    // "Дда" numbers the new files on after the book, in its own digit count
+    // and extension, and the playlist lists the whole book; "Нет" asks
+    // whether to replace it, as for any earlier book.
+    void newFilesGoAfterAFinishedBook_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<QString>("asked"); // the digit count and extension Start was given
+        QTest::addColumn<QString>("said");
+        QTest::newRow("copy") << false << false << u"4 gkf"_s << QString();
+        QTest::newRow("move") << true << false << u"4 gkf"_s << QString();
+        QTest::newRow("playlist inside") << false << true << u"4 gkf"_s << QString();
+        QTest::newRow("other digits and extension asked")
+            << false << false << u"3 mp3"_s << u"Добавление с параметрами книги: 4 цифры, gkf."_s;
+    }
+
+    void newFilesGoAfterAFinishedBook()
+    {
+        QFETCH(bool, move);
+        QFETCH(bool, inside);
+        QFETCH(QString, asked);
+        QFETCH(QString, said);
+        state_.Options.PlayInside = inside ? 1 : 0;
+        FinishedBookAndNewChapters(2);
+        state_.Options.DeleteSource = move ? 1 : 0;
+        const QString book = Result() + u"Book7/"_s;
+        const QString playlist = (inside ? book : Result()) + u"BOOK_007.m3u"_s;
+        recorder_.appendAnswer = true;
+        const RunSummary summary = RunBook(state_, recorder_.host(), u"Book7"_s,
+                                           asked.section(u' ', 0, 0), asked.section(u' ', 1));
+        QCOMPARE(summary.outcome, RunSummary::AllArrived);
+        QCOMPARE(summary.arrived, 2);
+        QCOMPARE(recorder_.calls.first(), u"append to Book7 (3)?"_s);
+        QVERIFY(!recorder_.calls.join(u' ').contains(u"replace"_s));
+        QCOMPARE(recorder_.messages.last().text, u"Сохранено успешно 2gkf-файлов!"_s);
+        if (!said.isEmpty())
+            QCOMPARE(recorder_.messages.first().text, said);
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(ReadBytes(book + u"000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
+        QCOMPARE(ReadBytes(book + u"0004.gkf"_s), Pattern(11, 700));
+        QCOMPARE(ReadBytes(book + u"0005.gkf"_s), Pattern(12, 700));
+        const QByteArray prefix = inside ? QByteArray() : QByteArray("Book7\\");
+        QByteArray listed("#EXTM3U");
+        for (int k = 1; k <= 5; ++k)
+            listed += "\r\n" + prefix + "000" + QByteArray::number(k) + ".gkf";
+        QCOMPARE(ReadBytes(playlist), listed + "\r\n");
+        QVERIFY(!QFileInfo::exists(PlanFilePath(book)));
+        QCOMPARE(QFileInfo::exists(Source()), !move); // emptied by the move, and gone
+    }
+
+    void declinedAddingAsksWhetherToReplace()
+    {
+        FinishedBookAndNewChapters(2);
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls.mid(0, 2),
+                 (QStringList{u"append to Book7 (3)?"_s, u"replace Book7 (3)?"_s}));
+        QCOMPARE(Entries(Result() + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s}));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(11, 700));
+    }
+
+    // A book folder whose playlist does not describe it is no finished book:
+    // nothing is said of adding, and the earlier book is handled as today.
+    void aPlaylistThatDoesNotDescribeTheFolderOffersNoAdding_data()
+    {
+        QTest::addColumn<QByteArray>("playlist");
+        QTest::addColumn<QString>("stray"); // another file written into the book folder
+        QTest::addColumn<QString>("gone");  // a file of the book removed
+        const QByteArray whole("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\n"
+                               "Book7\\0003.gkf\r\n");
+        QTest::newRow("a listed file missing") << whole << QString() << u"0002.gkf"_s;
+        QTest::newRow("a gap") << QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0003.gkf")
+                               << QString() << QString();
+        QTest::newRow("two extensions")
+            << QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.mp3") << u"0002.mp3"_s
+            << QString();
+        QTest::newRow("two digit counts")
+            << QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\02.gkf") << u"02.gkf"_s
+            << QString();
+        QTest::newRow("a name outside the book")
+            << QByteArray("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\..\\x.gkf") << QString()
+            << QString();
+        QTest::newRow("no header") << QByteArray("Book7\\0001.gkf\r\n") << QString() << QString();
+        QTest::newRow("lists nothing") << QByteArray("#EXTM3U\r\n") << QString() << QString();
+        QTest::newRow("a taken number after the last") << whole << u"0004.GKF"_s << QString();
+    }
+
+    void aPlaylistThatDoesNotDescribeTheFolderOffersNoAdding()
+    {
+        QFETCH(QByteArray, playlist);
+        QFETCH(QString, stray);
+        QFETCH(QString, gone);
+        FinishedBookAndNewChapters(1);
+        const QString book = Result() + u"Book7/"_s;
+        WriteBytes(Result() + u"BOOK_007.m3u"_s, playlist);
+        if (!stray.isEmpty())
+            WriteBytes(book + stray, "stranger");
+        if (!gone.isEmpty())
+            QVERIFY(QFile::remove(book + gone));
+        recorder_.appendAnswer = true;
+        recorder_.replaceAnswer = false;
+        QCOMPARE(Run().outcome, RunSummary::Declined);
+        QCOMPARE(recorder_.calls.size(), 1);
+        QVERIFY2(recorder_.calls.first().startsWith(u"replace Book7"_s),
+                 qPrintable(recorder_.calls.first()));
+    }
+
+    void aBookWhoseNumbersWouldOutgrowItsDigitsIsNotAddedTo()
+    {
+        FinishedBookAndNewChapters(7, u"1"_s);
+        const QStringList before = Entries(Result() + u"Book7"_s);
+        const QByteArray playlist = ReadBytes(Result() + u"BOOK_007.m3u"_s);
+        recorder_.appendAnswer = true;
+        QCOMPARE(Run().outcome, RunSummary::Stopped);
+        QCOMPARE(recorder_.calls, (QStringList{u"append to Book7 (3)?"_s, u"error"_s}));
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Книга \"Book7\" не вмещает ещё 7 файлов при 1 цифрах."_s);
+        QCOMPARE(Entries(Result() + u"Book7"_s), before);
+        QCOMPARE(ReadBytes(Result() + u"BOOK_007.m3u"_s), playlist);
+        // Six still fit: 4 … 9.
+        QFile::remove(Source() + u"g.mp3"_s);
+        Relist();
+        recorder_ = RecordingHost();
+        recorder_.appendAnswer = true;
+        QCOMPARE(RunBook(state_, recorder_.host(), u"Book7"_s, u"1"_s, u"gkf"_s).outcome,
+                 RunSummary::AllArrived);
+        QVERIFY(QFileInfo::exists(Result() + u"Book7/9.gkf"_s));
+    }
+
+    // An adding run of two new chapters to a book of three, cut short
+    // before its playlist (one new file arrived) or after it.
+    void InterruptedAdding(bool playlistWritten)
+    {
+        FinishedBookAndNewChapters(2);
+        const QString book = Result() + u"Book7/"_s;
+        PlanFile plan{Source(), {}};
+        for (int i = 1; i <= 2; ++i) {
+            const QString source = QChar(u'a' + i - 1) + u".mp3"_s;
+            plan.files.append(
+                {u"000%1.gkf"_s.arg(3 + i), source, StampOf(Source() + source).value});
+        }
+        QVERIFY(WritePlanFile(book, plan).ok());
+        QVERIFY(QFile::copy(Source() + u"a.mp3"_s, book + u"0004.gkf"_s));
+        if (playlistWritten) {
+            QVERIFY(QFile::copy(Source() + u"b.mp3"_s, book + u"0005.gkf"_s));
+            WriteBytes(Result() + u"BOOK_007.m3u"_s,
+                       "#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf\r\nBook7\\0003.gkf"
+                       "\r\nBook7\\0004.gkf\r\nBook7\\0005.gkf\r\n");
+        }
+    }
+
+    // A run that adds, cut short, is finished by the next run with its plan:
+    // before its playlist (one new file arrived) or after it (the plan had
+    // not yet gone).
+    void anInterruptedAddingIsFinishedAsTheSameBook_data()
+    {
+        QTest::addColumn<bool>("playlistWritten");
+        QTest::newRow("before the playlist") << false;
+        QTest::newRow("after the playlist") << true;
+    }
+
+    void anInterruptedAddingIsFinishedAsTheSameBook()
+    {
+        QFETCH(bool, playlistWritten);
+        InterruptedAdding(playlistWritten);
+        const QString book = Result() + u"Book7/"_s;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls.first(),
+                 playlistWritten ? u"resume Book7 2/2?"_s : u"resume Book7 1/2?"_s);
+        QCOMPARE(Entries(book), (QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.gkf"_s,
+                                             u"0004.gkf"_s, u"0005.gkf"_s}));
+        QCOMPARE(ReadBytes(book + u"0001.gkf"_s), Pattern(1, 1024));
+        QCOMPARE(ReadBytes(book + u"0005.gkf"_s), Pattern(12, 700));
+        QVERIFY(ReadBytes(Result() + u"BOOK_007.m3u"_s)
+                    .startsWith("#EXTM3U\r\nBook7\\0001.gkf\r\nBook7\\0002.gkf"));
+        QVERIFY(ReadBytes(Result() + u"BOOK_007.m3u"_s).endsWith("Book7\\0005.gkf\r\n"));
+    }
+
+    // Starting over would remove the book's own chapters with the new ones.
+    void aDeclinedAddingIsOnlyContinued()
+    {
+        InterruptedAdding(false);
+        recorder_.resumeAnswer = false;
+        QCOMPARE(Run().outcome, RunSummary::Declined);
+        QCOMPARE(recorder_.calls, (QStringList{u"resume Book7 1/2?"_s, u"information"_s}));
+        QCOMPARE(recorder_.messages.value(0).text,
+                 u"Книгу \"Book7\" можно только продолжить: её новые файлы добавляются к уже "
+                 u"записанным."_s);
+        QVERIFY(ReadPlanFile(Result() + u"Book7"_s).ok());
+    }
+
+    // The same chapters added twice are two sets of chapters: the question
+    // counts what the book already holds.
+    void theSameChaptersAddedTwiceComeTwice()
+    {
+        FinishedBookAndNewChapters(2);
+        recorder_.appendAnswer = true;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        recorder_ = RecordingHost();
+        recorder_.appendAnswer = true;
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.calls.first(), u"append to Book7 (5)?"_s);
+        QCOMPARE(ReadBytes(Result() + u"Book7/0007.gkf"_s), Pattern(12, 700));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0005.gkf"_s), Pattern(12, 700));
     }
 
     // A replace leaves nothing of the earlier book: its numbered files this
@@ -440,6 +671,30 @@ private slots:
                             "Book7\\0004.gkf\r\nBook7\\0005.gkf\r\n"));
     }
 
+    // Chosen, the tags' order numbers the book; each file stays its source's
+    // bytes.
+    void aBookInItsTagsOrder()
+    {
+        MakeBook(3);
+        ChooseTagOrder({3, 1, 2});
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(ReadBytes(Result() + u"Book7/0001.gkf"_s), Pattern(2, 2 * 1024));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0002.gkf"_s), Pattern(3, 3 * 1024));
+        QCOMPARE(ReadBytes(Result() + u"Book7/0003.gkf"_s), Pattern(1, 1024));
+    }
+
+    // A run resumed with the other order keeps its plan's, and says so.
+    void aResumedRunKeepsItsPlansOrder()
+    {
+        InterruptedMove(); // planned by name; 3.mp3, 4.mp3 and 5.mp3 are left
+        ChooseTagOrder({3, 2, 1});
+        QCOMPARE(Run().outcome, RunSummary::AllArrived);
+        QCOMPARE(recorder_.messages.first().text,
+                 u"Продолжение с прежними параметрами: 4 цифры, gkf, порядок по именам."_s);
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(ReadBytes(Result() + u"Book7/000%1.gkf"_s.arg(k)), Pattern(k, k * 1024));
+    }
+
     // A chapter overwritten in place with other bytes of its size is no
     // arrived chapter: it is written again from its source, and only then
     // may a move let the source go.
@@ -586,7 +841,8 @@ private slots:
         InterruptedMove();
         recorder_.resumeAnswer = false;
         QCOMPARE(Run().outcome, RunSummary::Declined);
-        QCOMPARE(recorder_.calls, QStringList{u"resume Book7 3/5?"_s});
+        // Why no "start over" question follows is said.
+        QCOMPARE(recorder_.calls, (QStringList{u"resume Book7 3/5?"_s, u"information"_s}));
         QCOMPARE(Entries(Source()), (QStringList{u"3.mp3"_s, u"4.mp3"_s, u"5.mp3"_s}));
         QVERIFY(ReadPlanFile(Result() + u"Book7"_s).ok());
     }
@@ -594,25 +850,37 @@ private slots:
     // "Нет" to the resume asks whether to write the book afresh, but only
     // where every chapter in the book folder still has its source: a fresh
     // plan replaces the interrupted one and removes its files as a replace.
+    // Where it may not, the user is told why the book can only go on.
     void aDeclinedResumeStartsOverOnlyWhereNothingIsLost_data()
     {
         QTest::addColumn<bool>("moveNow");
-        QTest::addColumn<bool>("sourceGone"); // 1.mp3 went after 0001 arrived
+        QTest::addColumn<QString>("source"); // what became of a source after 0001 arrived
         QTest::addColumn<bool>("startOver");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("a copy, started over") << false << false << true << true;
-        QTest::newRow("a copy, declined again") << false << false << false << true;
-        QTest::newRow("a move: its chapters are the only copies") << true << true << true << false;
-        QTest::newRow("a chapter whose source went") << false << true << true << false;
-        QTest::newRow("a copy taken up as a move") << true << false << true << false;
+        QTest::addColumn<QString>("why");
+        const QString afterMove = u"Книгу \"Book7\" можно только продолжить: перемещённые файлы "
+                                  u"есть только в папке книги."_s;
+        const QString changed =
+            u"Книгу \"Book7\" можно только продолжить: исходный файл удалён или изменён: "_s;
+        QTest::newRow("a copy, started over") << false << u"kept"_s << true << true << QString();
+        QTest::newRow("a copy, declined again") << false << u"kept"_s << false << true << QString();
+        QTest::newRow("a move: its chapters are the only copies")
+            << true << u"1.mp3 gone"_s << true << false << afterMove;
+        QTest::newRow("a chapter whose source went")
+            << false << u"1.mp3 gone"_s << true << false << changed + u"1.mp3."_s;
+        QTest::newRow("a chapter whose source was rewritten")
+            << false << u"2.mp3 changed"_s << true << false << changed + u"2.mp3."_s;
+        QTest::newRow("a copy taken up as a move")
+            << true << u"kept"_s << true << false << afterMove;
     }
 
     void aDeclinedResumeStartsOverOnlyWhereNothingIsLost()
     {
         QFETCH(bool, moveNow);
-        QFETCH(bool, sourceGone);
+        QFETCH(QString, source);
         QFETCH(bool, startOver);
         QFETCH(bool, asked);
+        QFETCH(QString, why);
         MakeBook(5);
         const QString book = Result() + u"Book7/"_s;
         QDir().mkpath(book);
@@ -620,10 +888,12 @@ private slots:
         for (int k = 1; k <= 2; ++k)
             QVERIFY(QFile::copy(Source() + u"%1.mp3"_s.arg(k), book + u"000%1.gkf"_s.arg(k)));
         WriteBytes(book + u"0009.gkf"_s, "an earlier book's");
-        if (sourceGone) {
+        if (source == u"1.mp3 gone"_s) {
             QFile::remove(Source() + u"1.mp3"_s);
             Relist();
         }
+        if (source == u"2.mp3 changed"_s)
+            WriteBytes(Source() + u"2.mp3"_s, "retagged since");
         state_.Options.DeleteSource = moveNow ? 1 : 0;
         recorder_.resumeAnswer = false;
         recorder_.startOverAnswer = startOver;
@@ -635,9 +905,12 @@ private slots:
         if (asked)
             questions << u"start Book7 over (3)?"_s;
         QCOMPARE(recorder_.calls.mid(0, questions.size()), questions);
+        if (!why.isEmpty())
+            questions << u"information"_s;
         if (!(asked && startOver)) {
             QCOMPARE(summary.outcome, RunSummary::Declined);
             QCOMPARE(recorder_.calls, questions);
+            QCOMPARE(recorder_.messages.value(0).text, why);
             QCOMPARE(Entries(book), before);
             QVERIFY(ReadPlanFile(book).ok());
             return;
