@@ -858,6 +858,25 @@ private slots:
         }
     }
 
+    // Files added after a finished book take their tags' numbers from it.
+    void retagGoesOnFromTheBooksNumbers()
+    {
+        for (int k = 1; k <= 2; ++k)
+            WriteTaggedChapter(source_ + u"0%1.mp3"_s.arg(k), u"1"_s, u"1/1"_s, u"Часть"_s);
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        QCOMPARE(RunCli(args).exitCode, 0);
+        const Outcome added = RunCli(args + QStringList{u"--append"_s, u"--retag"_s});
+        QCOMPARE(added.exitCode, 0);
+        QVERIFY2(added.out.endsWith(u"Теги дорожек исправлены: 3/4 … 4/4.\n"_s),
+                 qPrintable(added.out));
+        for (int k = 3; k <= 4; ++k) {
+            const tallyfold::TrackTags tags =
+                tallyfold::ReadTrackTags(result_ + u"Book7/000%1.gkf"_s.arg(k));
+            QCOMPARE(tags.Track, k);
+            QCOMPARE(tags.TrackTotal, 4);
+        }
+    }
+
     // A run cut short after its files were moved, before their tags were
     // set, is finished as it was planned, whatever this run is asked.
     void aResumedRunRetagsAsPlanned()
