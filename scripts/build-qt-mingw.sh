@@ -19,19 +19,10 @@ if [[ -f "$prefix/.complete" ]]; then
 fi
 
 bash "$here/scripts/install-deps.sh" windows
-export DEBIAN_FRONTEND=noninteractive
-
-# The same suite's source, as Debian ships it.
-if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-        >/etc/apt/sources.list.d/tallyfold-deb-src.sources
-    apt-get update -qq
-fi
 work=$cache/qt-source
 rm -rf "$work"
 mkdir -p "$work"
-(cd "$work" && apt-get source -qq qt6-base >/dev/null)
-source=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+source=$(bash "$here/scripts/debian-source.sh" qt6-base "$work")
 
 build=$work/build
 mkdir -p "$build"

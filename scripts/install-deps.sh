@@ -42,6 +42,8 @@ if [[ ${1:-} == windows ]]; then
     packages=(
         mingw-w64 g++-mingw-w64-x86-64-posix  # the cross compilers (posix threads, as Qt needs)
         ninja-build cmake dpkg-dev            # building Qt from Debian's source
+        pkg-config                            # finding the cross-built TagLib
+        libutfcpp-dev                         # the headers Debian's taglib source builds with
         qt6-base-dev qt6-base-dev-tools       # Qt's host tools (moc, rcc, uic)
         qt6-translations-l10n                 # Qt's own texts in Russian, for the zip
         wine wine64                           # running the Windows programs and tests

@@ -4,12 +4,14 @@
 # and the installer tallyfold-VERSION-win64-setup.exe beside it:
 # both programs, the Qt and MinGW run-time DLLs, the qwindows platform plugin,
 # ReadMe.txt and the licence, so that it starts on a Windows machine with
-# nothing else installed. Builds Qt for Windows first when it is not cached.
+# nothing else installed. Builds Qt and TagLib for Windows first when they are
+# not cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh windows
 bash scripts/build-qt-mingw.sh
+bash scripts/build-taglib-mingw.sh >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 

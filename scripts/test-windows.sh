@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows build, tested under wine: builds Qt for Windows once (cached),
+# The Windows build, tested under wine: builds Qt and TagLib for Windows once (cached),
 # the programs, the tests and the portable zip; runs the services, core and
 # CLI test executables with two drive letters on tmpfs mounts (a full 4 KiB
 # drive and an 8 MiB second volume); then, from the unpacked zip, the CLI
@@ -70,6 +70,14 @@ for layer in services core cli; do
         failed=1
     fi
 done
+
+# The tags are read on Windows too, through the cross-built TagLib: a build
+# without them would pass the rest.
+if ! grep -q '^PASS   : TrackTagsTest::tagsAreReadAndChecked(ID3v2.3, UTF-16 title)' \
+    "$build/tallyfold_services_tests.log"; then
+    echo "test-windows: the services tests read no tags (log: $build/tallyfold_services_tests.log)" >&2
+    failed=1
+fi
 
 # The zip as a user unpacks it, in a folder of its own.
 unzip -q "$zip" -d "$work/unpacked"

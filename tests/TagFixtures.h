@@ -2,6 +2,8 @@
 // Small MP3 files with ID3 tags built byte by byte, as strangers' files are.
 #pragma once
 
+#include "services/names/CodePage.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -45,10 +47,11 @@ inline QByteArray Utf16Text(const QString& text)
     return encoder.encode(text);
 }
 
+// The code page's own table, checked against iconv in CodePageTest: Qt
+// for Windows is built without ICU, which its named encoders need.
 inline QByteArray Cp1251Text(const QString& text)
 {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
+    return EncodeCp1251(text);
 }
 
 inline QByteArray BigEndian(quint32 value, bool synchsafe)

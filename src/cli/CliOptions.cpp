@@ -107,10 +107,12 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
         u"Порядок книги: name — по именам, как в файловом менеджере (по умолчанию), tags — по "
         u"тегам: диск, затем дорожка."_s,
         u"ПОРЯДОК"_s, u"name"_s);
+    const QCommandLineOption retag(
+        u"retag"_s, u"Исправить теги: у файла k из N дорожка k/N, без номера диска (ID3v2.3)."_s);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s}, u"Показать эту справку."_s);
     const QCommandLineOption version(u"version"_s, u"Показать версию."_s);
     parser.addOptions({name, digits, ext, result, move, inside, priority, dryRun, replace, append,
-                       order, help, version});
+                       order, retag, help, version});
     parser.addPositionalArgument(u"ПАПКА_С_MP3"_s, u"Папка с mp3-файлами книги."_s);
 
     if (!parser.parse(arguments))
@@ -140,6 +142,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
         options.tagOrder = true;
     else if (by != u"name"_s)
         return Refuse(u"Порядок книги — name или tags, а не \""_s + by + u"\"."_s);
+    options.retag = parser.isSet(retag);
 
     // A move never replaces a target: with --replace it would only write a
     // playlist of the files that did not arrive over the earlier book's.

@@ -22,6 +22,7 @@ struct CliOptions
     bool replace = false;  // a copy may replace the files of an existing book
     bool append = false;   // new files go after those of a finished book of that name
     bool tagOrder = false; // --order tags: the tags' order, not the names'
+    bool retag = false;    // each numbered file's track tag made k/N
 };
 
 struct ParseOutcome

@@ -130,6 +130,7 @@ int Run(const cli::CliOptions& options)
     state.Options.PlayInside = options.playlistInside ? 1 : 0;
     state.Options.HighPriority = options.highPriority ? 1 : 0;
     state.Options.TagOrder = options.tagOrder ? 1 : 0;
+    state.Options.Retag = options.retag ? 1 : 0;
 
     // An interrupted run whose files have all arrived is finished without
     // its sources: a move that was cut short after the last one went.

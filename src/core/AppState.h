@@ -20,6 +20,7 @@ struct RunOptions
     std::int16_t DeleteSource = 0; // move instead of copy
     std::int16_t HighPriority = 0; // raise the process priority while a run works
     std::int16_t TagOrder = 0;     // the book in its tags' order; from Open to the next, unsaved
+    std::int16_t Retag = 0;        // the numbered files' track tags made k/N, discs dropped
 };
 
 struct AppState

@@ -19,6 +19,7 @@ namespace {
 
 constexpr char kHeader[] = "tallyfold plan 1";
 constexpr char kSourcePrefix[] = "source ";
+constexpr char kRetagLine[] = "retag";
 
 bool KeptAsIs(char c)
 {
@@ -55,6 +56,8 @@ QByteArray PlanFileBytes(const PlanFile& plan)
     bytes.reserve(64 * (plan.files.size() + 1));
     bytes.append(kHeader).append('\n').append(kSourcePrefix).append(Encode(plan.sourceDir));
     bytes.append('\n');
+    if (plan.retag)
+        bytes.append(kRetagLine).append('\n');
     const auto appendNumber = [&bytes](std::int64_t value) {
         char digits[24];
         const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
@@ -83,7 +86,8 @@ Result<PlanFile> ParsePlanFile(const QByteArray& bytes)
         return notAPlan;
     PlanFile plan;
     plan.sourceDir = Decode(lines[1].mid(qsizetype(sizeof kSourcePrefix) - 1));
-    for (qsizetype i = 2; i < lines.size(); ++i) {
+    plan.retag = lines.size() > 2 && lines[2] == kRetagLine;
+    for (qsizetype i = plan.retag ? 3 : 2; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].split('\t');
         bool sized = false;
         bool timed = false;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <utility>
 
 namespace tallyfold {
 
@@ -24,6 +25,7 @@ struct PlanFile
 {
     QString sourceDir; // ends with the separator
     QList<PlanLine> files;
+    bool retag = false; // each numbered file's tags are set to its place
 };
 
 // A hidden file of ours in the book folder; no temporary one, so that the
@@ -36,9 +38,11 @@ inline constexpr qsizetype kPlanLineLimit = 8 * 1024;
 
 QString PlanFilePath(const QString& bookFolder);
 
-// The plan's bytes: a header line, the source folder, then one line per file
-// (target, size, modification time, source), fields split by tabs, names as
-// their bytes in percent-encoding, so that any name survives.
+// The plan's bytes: a header line, the source folder, a line "retag" for a
+// run that retags (no line otherwise, so that a plain plan reads as it always
+// did), then one line per file (target, size, modification time, source),
+// fields split by tabs, names as their bytes in percent-encoding, so that any
+// name survives.
 QByteArray PlanFileBytes(const PlanFile& plan);
 
 // The plan from its bytes; fails with EINVAL for bytes that are no plan.

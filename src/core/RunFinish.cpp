@@ -144,6 +144,9 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
         !laid.stranded) {
         summary.outcome = RunSummary::AllArrived;
         QString text = texts::AllArrived(int(run.jobs.size()), extension);
+        if (run.plan.retag && !run.plan.files.isEmpty())
+            text += u"\r\n"_s + texts::TagsRetagged(PlaceInBook(run.plan, 0).track,
+                                                    PlaceInBook(run.plan, 0).total);
         if (earlier.removed > 0)
             text += u"\r\n"_s + texts::EarlierFilesRemoved(earlier.removed);
         if (!earlier.kept.isEmpty())

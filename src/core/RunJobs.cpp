@@ -2,11 +2,13 @@
 #include "core/RunJobs.h"
 
 #include "core/BookNaming.h"
+#include "core/PlanCheck.h"
 #include "core/RunFolders.h"
 #include "core/TagOrder.h"
 #include "services/paths/PathForm.h"
 #include "services/platform/FileCompare.h"
 #include "services/platform/FileIdentity.h"
+#include "services/tags/TrackTags.h"
 
 #include <QHash>
 #include <algorithm>
@@ -22,6 +24,21 @@ bool SameFolderPath(const QString& a, const QString& b)
 }
 
 } // namespace
+
+BookPlace PlaceInBook(const PlanFile& plan, qsizetype index)
+{
+    BookPlace place;
+    // The plan has passed CheckPlanFile: every target is numbered.
+    (void)NumberedNameShape(plan.files.at(index).target, place.track);
+    (void)NumberedNameShape(plan.files.last().target, place.total);
+    return place;
+}
+
+bool HoldsItsPlace(const QString& path, BookPlace place)
+{
+    const TrackTags tags = ReadTrackTags(path);
+    return tags.Track == place.track && tags.TrackTotal == place.total && tags.Disc == 0;
+}
 
 ListingPlan PlanListedSources(const QString& sourceDir, const QStringList& sources,
                               const QString& digitCount, const QString& extension)
@@ -74,7 +91,8 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
 {
     std::vector<Job> jobs;
     jobs.reserve(size_t(plan.files.size()));
-    for (const PlanLine& file : plan.files) {
+    for (qsizetype k = 1; k <= plan.files.size(); ++k) {
+        const PlanLine& file = plan.files[k - 1];
         Job job{file};
         const QString target = JoinPath(bookFolder, file.target);
         const QString source = plan.sourceDir + file.source;
@@ -86,9 +104,12 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
                 job.state = same.ok() && same.value ? Job::InPlace : Job::Redo;
                 job.sourceLeft = move && job.state == Job::InPlace;
             }
-        } else if (there.ok() && there.value.size == file.stamp.size) {
+        } else if (there.ok() &&
+                   (there.value.size == file.stamp.size ||
+                    (plan.retag && HoldsItsPlace(target, PlaceInBook(plan, k - 1))))) {
             // A final name never holds a partial file, and the source that
-            // could tell is gone or changed: the copy is taken as it stands.
+            // could tell is gone or changed: the copy is taken as it stands
+            // (a retagged one differs in its tags' length).
             job.state = Job::InPlace;
         } else {
             job.state = Job::Lost;

@@ -61,6 +61,20 @@ std::vector<Job> ResumedJobs(const PlanFile& plan, const QString& bookFolder, bo
 // ones, and ones changed since their copy arrived.
 QStringList Unplanned(const AppState& state, const std::vector<Job>& jobs);
 
+// A planned file's place in its whole book, as its tags are to say it: its
+// number and the last planned one's (files added to a finished book go on
+// from its numbers).
+struct BookPlace
+{
+    int track = 0;
+    int total = 0;
+};
+BookPlace PlaceInBook(const PlanFile& plan, qsizetype index);
+
+// Whether the file's tags already say it stands at place, as a retagging
+// run leaves it.
+bool HoldsItsPlace(const QString& path, BookPlace place);
+
 int CountInPlace(const std::vector<Job>& jobs);
 int CountArrived(const std::vector<Job>& jobs);
 

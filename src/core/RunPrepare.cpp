@@ -50,6 +50,7 @@ bool PlanAfresh(const AppState& state, RunEvents& events, const QString& digitCo
         return false;
     }
     run.plan = std::move(listed.plan);
+    run.plan.retag = state.Options.Retag == 1;
     run.shape = {digitCount.toInt(), extension};
     run.jobs = FreshJobs(run.plan);
     run.unplanned.clear();
@@ -217,8 +218,16 @@ bool ReadyBookFolder(RunEvents& events, const QString& bookName, PreparedRun& ru
 
 } // namespace
 
+namespace {
+
+// What retagging adds to a file at most: a new tag's header, the track
+// frame and TagLib's padding.
+constexpr std::int64_t kRetagGrowth = 4096;
+
+} // namespace
+
 bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vector<Job>& jobs,
-               RunEvents& events)
+               bool retag, RunEvents& events)
 {
     const QString written =
         FolderExists(WithTrailingSeparator(bookFolder)) ? bookFolder : state.ResultDir;
@@ -226,7 +235,7 @@ bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vect
     const bool renameOnly =
         state.Options.DeleteSource == 1 && OnSameFilesystem(state.SourceDir, written);
     const bool rooted = IsRootedPath(state.ResultDir);
-    if (rooted && renameOnly)
+    if (rooted && renameOnly && !retag)
         return true; // nothing to measure: a filesystem that cannot say its room still renames
 
     const Result<std::uint64_t> free =
@@ -239,10 +248,15 @@ bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vect
     }
     std::vector<std::int64_t> sizes;
     for (const Job& job : jobs) {
-        if (job.state != Job::ToDo && job.state != Job::Redo)
+        // A retagged file is rewritten where it stands, the one before it
+        // still there until the new one replaces it.
+        if (job.state != Job::ToDo && job.state != Job::Redo && !retag)
             continue;
-        sizes.push_back(job.planned.stamp.size);
+        sizes.push_back(job.planned.stamp.size + (retag ? kRetagGrowth : 0));
     }
+    // A move within one filesystem rewrites one retagged file at a time.
+    if (renameOnly && retag && !sizes.empty())
+        sizes = {*std::max_element(sizes.begin(), sizes.end())};
     // Every file takes whole clusters: on a card with large ones a book of
     // small files needs far more than its bytes. The plan file takes one more.
     const std::uint64_t needed = RoomFor(sizes, unit.value) + unit.value;
@@ -335,7 +349,10 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
             Severity::Information,
             run.resumed ? texts::ResumedAsPlanned(run.shape.digits, run.shape.extension, otherOrder)
                         : texts::AppendedAsTheBook(run.shape.digits, run.shape.extension));
-    if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
+    // The files already written show how the book was begun.
+    if (run.resumed && run.plan.retag != (state.Options.Retag == 1))
+        host.events.Tell(Severity::Information, texts::ResumedRetagAsPlanned(run.plan.retag));
+    if (!CheckRoom(state, run.bookFolder, run.jobs, run.plan.retag, host.events) ||
         !ReadyBookFolder(host.events, bookName, run))
         return {};
     return {std::move(run)};

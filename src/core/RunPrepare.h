@@ -65,8 +65,9 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
 
 // Whether the room for the jobs still to do is there; says so when not.
 // The room is measured where the data goes: the book folder when it exists
-// (it may be a link to another volume), else the result folder.
+// (it may be a link to another volume), else the result folder. A retagging
+// run rewrites every file, those in place too.
 bool CheckRoom(const AppState& state, const QString& bookFolder, const std::vector<Job>& jobs,
-               RunEvents& events);
+               bool retag, RunEvents& events);
 
 } // namespace tallyfold

@@ -179,6 +179,12 @@ QString BookFull(const QString& bookName, int added, int digits)
            u" файлов при "_s + QString::number(digits) + u" цифрах."_s;
 }
 
+QString ResumedRetagAsPlanned(bool retag)
+{
+    return retag ? u"Продолжение с прежними параметрами: теги дорожек исправляются."_s
+                 : u"Продолжение с прежними параметрами: теги не меняются."_s;
+}
+
 QString ReplaceFilesQuestion(const QString& bookName, int entries)
 {
     return u"Папка книги "_s + Quoted(bookName) + u" уже содержит файлы ("_s +
@@ -264,6 +270,13 @@ QString OrderFolderForeign(const QString& path, int error)
 QString AllArrived(int files, const QString& extension)
 {
     return u"Сохранено успешно "_s + QString::number(files) + extension + u"-файлов!"_s;
+}
+
+QString TagsRetagged(int first, int total)
+{
+    const QString last = QString::number(total);
+    return u"Теги дорожек исправлены: "_s + QString::number(first) + u'/' + last + u" … "_s + last +
+           u'/' + last + u'.';
 }
 
 QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun)

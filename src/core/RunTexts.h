@@ -52,6 +52,8 @@ QString AppendedAsTheBook(int digits, const QString& extension);
 QString AppendQuestion(const QString& bookName, int files);
 // The added files' numbers would need more digits than the book's.
 QString BookFull(const QString& bookName, int added, int digits);
+// A resumed run keeps whether it retags, whatever this run was asked.
+QString ResumedRetagAsPlanned(bool retag);
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
 // A move never replaces: a book folder holding files is refused for it.
@@ -82,6 +84,9 @@ QString OrderFolderForeign(const QString& path, int error);
 
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);
+// "Теги дорожек исправлены: 1/12 … 12/12." (from 5/12 for files added to a
+// book of four).
+QString TagsRetagged(int first, int total);
 // A run stopped at the user's word: what arrived, and that Start goes on.
 QString Interrupted(int arrived, int planned, const QString& extension, Rerun rerun);
 

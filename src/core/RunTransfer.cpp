@@ -4,6 +4,7 @@
 #include "services/platform/FileCopy.h"
 #include "services/platform/FileMove.h"
 #include "services/platform/WholeFiles.h"
+#include "services/tags/TrackTags.h"
 
 namespace tallyfold {
 
@@ -37,14 +38,36 @@ int Unreachable(const PreparedRun& run, const Job& job, const Result<QString>& s
 bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
 {
     std::vector<Job>& jobs = run.jobs;
+    const bool retag = run.plan.retag;
     host.events.Started(int(jobs.size()), run.move ? Transfer::Move : Transfer::Copy);
     const FileDone finished = [&jobs](int index, OpResult result) {
         jobs[size_t(index)].error = result.error;
     };
+    const auto placeOf = [&](int index) { return PlaceInBook(run.plan, index); };
+    const auto retagged = [&](int index) {
+        const BookPlace place = placeOf(index);
+        return RetagInPlace(run.folders.InBook(jobs[size_t(index)].planned.target), place.track,
+                            place.total);
+    };
+    // A moved file is retagged where it arrived, before it counts.
+    const FileDone moved = [&](int index, OpResult result) {
+        finished(index, result.ok() && retag ? retagged(index) : result);
+    };
     // A copy, like a move, is told as arrived only once it is on the medium.
     FileCopier copier(finished);
-    FileMover mover(finished);
+    FileMover mover(moved);
     const ChunkDone pump = [&host] { host.pump.PumpEvents(); };
+    // A copy is retagged in the file being written, before it has its name;
+    // the source is only read.
+    const auto copy = [&](int k, const QString& source, const QString& target) {
+        if (!retag)
+            return copier.Copy(k - 1, source, target, pump);
+        const BookPlace place = placeOf(k - 1);
+        const Result<CopyEdit> edit = RetagEnds(source, place.track, place.total);
+        if (!edit.ok())
+            return finished(k - 1, {edit.error});
+        copier.Copy(k - 1, source, target, pump, edit.value);
+    };
     bool allTried = true;
     QString lastDisc;
     for (int k = 1; k <= int(jobs.size()); ++k) {
@@ -71,18 +94,22 @@ bool TransferFiles(const AppState& state, const RunHost& host, PreparedRun& run)
             if (run.move)
                 mover.Move(k - 1, source, target, pump);
             else
-                copier.Copy(k - 1, source, target, pump);
+                copy(k, source, target);
             break;
         case Job::InPlace:
             if (run.move)
                 job.error = FinishInPlace(job, source, target);
-            else
+            // Cut short after it arrived, before its tags were set: set now
+            // (durable when done).
+            if (retag && job.error <= 0 && !HoldsItsPlace(target, placeOf(k - 1)))
+                job.error = retagged(k - 1).error;
+            else if (!run.move)
                 copier.KeepInPlace(k - 1, target); // the interrupted run may have left it cached
             break;
         case Job::Redo:
             // A move never replaces a target: the wrong bytes go first.
             if (!run.move) {
-                copier.Copy(k - 1, source, target, pump);
+                copy(k, source, target);
             } else if (const OpResult removed = RemoveFile(target); !removed.ok()) {
                 job.error = removed.error;
             } else {

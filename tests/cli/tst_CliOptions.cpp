@@ -88,6 +88,7 @@ private slots:
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.output.contains(u"--dry-run"_s));
         QVERIFY(help.output.contains(u"--replace"_s));
+        QVERIFY(help.output.contains(u"--retag"_s));
         // Named as the manual names it, not by the path it was started with.
         // ("Использование:" once Qt's Russian texts are installed, as the programs do.)
         const QString usage = help.output.section(u'\n', 0, 0);

@@ -3,9 +3,11 @@
 // killed in the middle of a copy.
 #include "FileFixtures.h"
 #include "ReportBook.h"
+#include "TagFixtures.h"
 #include "TestMain.h"
 #include "core/PlanFile.h"
 #include "services/platform/FileIdentity.h"
+#include "services/tags/TrackTags.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +18,11 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <id3v2header.h>
+#include <id3v2tag.h>
+#include <mpegfile.h>
 #include <sys/stat.h>
+#include <tpropertymap.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +48,32 @@ Outcome RunCli(const QStringList& args, const QString& program = QStringLiteral(
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// A chapter as a tagger leaves it: ID3v2.4 and ID3v1, track, disc and title.
+void WriteTaggedChapter(const QString& path, const QString& track, const QString& disc,
+                        const QString& title)
+{
+    WriteBytes(path, Mp3Frames());
+    TagLib::MPEG::File file(QFile::encodeName(path).constData());
+    TagLib::PropertyMap properties;
+    properties["TRACKNUMBER"] = TagLib::String(track.toStdString());
+    properties["DISCNUMBER"] = TagLib::String(disc.toStdString());
+    properties["TITLE"] = TagLib::String(title.toStdString(), TagLib::String::UTF8);
+    file.setProperties(properties);
+    QVERIFY(file.save());
+}
+
+// What Debian's id3v2 lists of a file: the second reader of a retagged book.
+QString ListedById3v2(const QString& path)
+{
+    const QString id3v2 = QStandardPaths::findExecutable(u"id3v2"_s);
+    if (id3v2.isEmpty())
+        return {};
+    QProcess lister;
+    lister.start(id3v2, {u"-l"_s, path});
+    lister.waitForFinished();
+    return QString::fromUtf8(lister.readAllStandardOutput());
 }
 
 } // namespace
@@ -738,6 +770,145 @@ private slots:
                  u"tallyfold-cli: Не удалось обработать: Глава 2.mp3 (на этом месте папка).\n"
                  u"tallyfold-cli: Запустите запись снова, чтобы повторить.\n"_s);
         QCOMPARE(ReadBytes(result_ + u"Book7/0002.gkf/kept"_s), QByteArray("taken"));
+    }
+
+    // Six chapters of two discs, each numbered within its disc: the book's
+    // files say 1/6 … 6/6 and no disc; a copy's sources stay byte for byte.
+    void retagSetsEachFilesPlace_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void retagSetsEachFilesPlace()
+    {
+        QFETCH(bool, move);
+        QList<QByteArray> sources;
+        for (int i = 0; i < 6; ++i) {
+            const QString path = source_ + u"0%1.mp3"_s.arg(i + 1);
+            WriteTaggedChapter(path, u"%1/3"_s.arg(i % 3 + 1), u"%1/2"_s.arg(i / 3 + 1),
+                               u"Часть %1"_s.arg(i + 1));
+            sources.append(ReadBytes(path));
+        }
+        QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--retag"_s, source_};
+        if (move)
+            args.prepend(u"--move"_s);
+        const Outcome run = RunCli(args);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out,
+                 u"Сохранено успешно 6gkf-файлов!\nТеги дорожек исправлены: 1/6 … 6/6.\n"_s);
+        for (int k = 1; k <= 6; ++k) {
+            const QString target = result_ + u"Book7/000%1.gkf"_s.arg(k);
+            const tallyfold::TrackTags tags = tallyfold::ReadTrackTags(target);
+            QCOMPARE(tags.Track, k);
+            QCOMPARE(tags.TrackTotal, 6);
+            QCOMPARE(tags.Disc, 0);
+            QCOMPARE(tags.Title, u"Часть %1"_s.arg(k));
+            TagLib::MPEG::File file(QFile::encodeName(target).constData(), false);
+            QVERIFY(file.hasID3v2Tag());
+            QCOMPARE(int(file.ID3v2Tag()->header()->majorVersion()), 3);
+            QVERIFY(ReadBytes(target).contains(Mp3Frames()));
+            if (const QString listed = ListedById3v2(target); !listed.isEmpty()) {
+                QVERIFY2(listed.contains(u"TRCK (Track number/Position in set): %1/6"_s.arg(k)),
+                         qPrintable(listed));
+                QVERIFY2(!listed.contains(u"TPOS"_s), qPrintable(listed));
+            }
+            if (!move)
+                QCOMPARE(ReadBytes(source_ + u"0%1.mp3"_s.arg(k)), sources[k - 1]);
+        }
+        QCOMPARE(QFileInfo::exists(source_), !move);
+    }
+
+    // A tag that runs past its file's end cannot be rewritten without
+    // cutting the chapter: the file is named and not counted, nothing of it
+    // stands half-written, and the plan stays for a rerun.
+    void aFileWhoseTagsCannotBeSetIsNamed_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void aFileWhoseTagsCannotBeSetIsNamed()
+    {
+        QFETCH(bool, move);
+        WriteTaggedChapter(source_ + u"1.mp3"_s, u"1"_s, u"1"_s, u"Первая"_s);
+        const QByteArray broken =
+            Id3v2Tag(3, {{"TRCK", TextEncoding::Latin1, "2"}}, 1u << 20) + Mp3Frames();
+        WriteBytes(source_ + u"2.mp3"_s, broken);
+        QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--retag"_s, source_};
+        if (move)
+            args.prepend(u"--move"_s);
+        const Outcome run = RunCli(args);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"Сохранено 1 из 2 gkf-файлов."_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"Не удалось обработать: 2.mp3 (теги файла повреждены, "
+                                  u"исправить их нельзя)."_s),
+                 qPrintable(run.err));
+        QCOMPARE(tallyfold::ReadTrackTags(result_ + u"Book7/0001.gkf"_s).TrackTotal, 2);
+        const QStringList held = Entries(result_ + u"Book7"_s);
+        QVERIFY(held.contains(QString::fromLatin1(tallyfold::kPlanFileName)));
+        if (move) {
+            // Moved, so kept where it arrived, as it was.
+            QCOMPARE(ReadBytes(result_ + u"Book7/0002.gkf"_s), broken);
+        } else {
+            QCOMPARE(held.size(), 2); // the plan and 0001.gkf: no temporary file either
+            QCOMPARE(ReadBytes(source_ + u"2.mp3"_s), broken);
+        }
+    }
+
+    // Files added after a finished book take their tags' numbers from it.
+    void retagGoesOnFromTheBooksNumbers()
+    {
+        for (int k = 1; k <= 2; ++k)
+            WriteTaggedChapter(source_ + u"0%1.mp3"_s.arg(k), u"1"_s, u"1/1"_s, u"Часть"_s);
+        const QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        QCOMPARE(RunCli(args).exitCode, 0);
+        const Outcome added = RunCli(args + QStringList{u"--append"_s, u"--retag"_s});
+        QCOMPARE(added.exitCode, 0);
+        QVERIFY2(added.out.endsWith(u"Теги дорожек исправлены: 3/4 … 4/4.\n"_s),
+                 qPrintable(added.out));
+        for (int k = 3; k <= 4; ++k) {
+            const tallyfold::TrackTags tags =
+                tallyfold::ReadTrackTags(result_ + u"Book7/000%1.gkf"_s.arg(k));
+            QCOMPARE(tags.Track, k);
+            QCOMPARE(tags.TrackTotal, 4);
+        }
+    }
+
+    // A run cut short after its files were moved, before their tags were
+    // set, is finished as it was planned, whatever this run is asked.
+    void aResumedRunRetagsAsPlanned()
+    {
+        const QString book = result_ + u"Book7/"_s;
+        QDir().mkpath(book);
+        tallyfold::PlanFile plan{source_, {}, true};
+        for (int k = 1; k <= 3; ++k) {
+            const QString name = u"Глава %1.mp3"_s.arg(k);
+            WriteTaggedChapter(source_ + name, u"9"_s, u"2/2"_s, name);
+            plan.files.append(
+                {u"000%1.gkf"_s.arg(k), name, tallyfold::StampOf(source_ + name).value});
+            QVERIFY(QFile::rename(source_ + name, book + u"000%1.gkf"_s.arg(k)));
+        }
+        QVERIFY(tallyfold::WritePlanFile(book, plan).ok());
+        // The first was retagged before the run was cut short: its length
+        // is not its source's any more, and it counts all the same.
+        QVERIFY(tallyfold::RetagInPlace(book + u"0001.gkf"_s, 1, 3).ok());
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--move"_s, source_});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out,
+                 u"Продолжение прерванной записи книги Book7: на месте 3 из 3 файлов.\n"
+                 u"Продолжение с прежними параметрами: теги дорожек исправляются.\n"
+                 u"Сохранено успешно 3gkf-файлов!\nТеги дорожек исправлены: 1/3 … 3/3.\n"_s);
+        for (int k = 1; k <= 3; ++k) {
+            const tallyfold::TrackTags tags =
+                tallyfold::ReadTrackTags(book + u"000%1.gkf"_s.arg(k));
+            QCOMPARE(tags.Track, k);
+            QCOMPARE(tags.TrackTotal, 3);
+            QCOMPARE(tags.Disc, 0);
+        }
     }
 
     void killedMidCopyLeavesNoPartialFile()

@@ -44,6 +44,30 @@ private slots:
         QCOMPARE(read.value.files[1].stamp, (FileStamp{0, -5}));
     }
 
+    // Whether a run retags is kept by a line of its own, only when it does:
+    // a plan of an earlier version reads as it did.
+    void theRetagLineIsKeptAndOnlyWhenSet_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("retag");
+        QTest::newRow("an earlier version's plan")
+            << QByteArray("tallyfold plan 1\nsource /a/\n0001.gkf\t12\t34\t1.mp3\n") << false;
+        QTest::newRow("retagging")
+            << QByteArray("tallyfold plan 1\nsource /a/\nretag\n0001.gkf\t12\t34\t1.mp3\n") << true;
+    }
+
+    void theRetagLineIsKeptAndOnlyWhenSet()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, retag);
+        const Result<PlanFile> read = ParsePlanFile(bytes);
+        QVERIFY(read.ok());
+        QCOMPARE(read.value.retag, retag);
+        QCOMPARE(read.value.files.size(), 1);
+        QCOMPARE(read.value.files[0].source, u"1.mp3"_s);
+        QCOMPARE(PlanFileBytes(read.value), bytes);
+    }
+
     void bytesThatAreNoPlan_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -55,6 +79,12 @@ private slots:
             << QByteArray("tallyfold plan 1\nsource /a/\n0001.gkf\tx\t34\t1.mp3\n");
         QTest::newRow("three fields")
             << QByteArray("tallyfold plan 1\nsource /a/\n0001.gkf\t1\t2\n");
+        QTest::newRow("retag, spelt otherwise")
+            << QByteArray("tallyfold plan 1\nsource /a/\nretag yes\n0001.gkf\t12\t34\t1.mp3\n");
+        QTest::newRow("retag after the files")
+            << QByteArray("tallyfold plan 1\nsource /a/\n0001.gkf\t12\t34\t1.mp3\nretag\n");
+        QTest::newRow("retag twice")
+            << QByteArray("tallyfold plan 1\nsource /a/\nretag\nretag\n0001.gkf\t12\t34\t1.mp3\n");
     }
 
     void bytesThatAreNoPlan()

@@ -3,9 +3,15 @@
 #include "FileFixtures.h"
 #include "TagFixtures.h"
 #include "TestMain.h"
+#include "services/platform/FailureReason.h"
 #include "services/tags/TrackTags.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <id3v2header.h>
+#include <id3v2tag.h>
 #include <mpegfile.h>
 #include <tag.h>
 #include <tpropertymap.h>
@@ -136,6 +142,86 @@ private slots:
             QCOMPARE(ReadTrackTags(path),
                      Tags(i % 3 + 1, 3, i / 3 + 1, 2, u"Часть %1"_s.arg(i + 1), false, true));
         }
+    }
+
+    void retaggedCopiesAgreeAndKeepTheAudio_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("title");
+        const QString glava = u"Глава первая"_s;
+        QTest::newRow("ID3v2.4 with a disc")
+            << Id3v2Tag(4, {Latin1("TRCK", "2/3"),
+                            Latin1("TPOS", "2/2"),
+                            {"TIT2", TextEncoding::Utf8, glava.toUtf8()}})
+            << QByteArray() << glava;
+        QTest::newRow("ID3v2.3, CP1251 in Latin-1, and ID3v1")
+            << Id3v2Tag(3, {Latin1("TRCK", "9"), Latin1("TIT2", Cp1251Text(glava))})
+            << Id3v1Tag(Cp1251Text(u"Старое"_s), 9) << glava;
+        QTest::newRow("ID3v1 only") << QByteArray() << Id3v1Tag("Chapter", 1) << u"Chapter"_s;
+        QTest::newRow("no tags") << QByteArray() << QByteArray() << QString();
+    }
+
+    // Read back by TagLib and by a second reader; the source only read.
+    void retaggedCopiesAgreeAndKeepTheAudio()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, title);
+        const QString source = dir_.filePath(u"source.mp3"_s);
+        const QByteArray audio = Mp3Frames(6);
+        const QByteArray original = head + audio + tail;
+        WriteBytes(source, original);
+        const Result<CopyEdit> ends = RetagEnds(source, 3, 6);
+        QVERIFY(ends.ok());
+        const CopyEdit& e = ends.value;
+        const QString copy = dir_.filePath(u"0003.mp3"_s);
+        QVERIFY(CopyFileReplacing(source, copy, {}, e).ok());
+        QCOMPARE(ReadBytes(source), original);
+        const QByteArray copied = ReadBytes(copy);
+        QCOMPARE(copied.size(), qsizetype(e.CopyLength(original.size())));
+        QCOMPARE(copied.mid(e.head.size(), audio.size()), audio);
+        QCOMPARE(copied.right(tail.size()).size(), tail.size()); // an ID3v1 stays at the end
+        if (!tail.isEmpty())
+            QVERIFY(copied.right(tail.size()).startsWith("TAG"));
+        QCOMPARE(ReadTrackTags(copy), Tags(3, 6, 0, 0, title, !tail.isEmpty(), true));
+        {
+            // Closed again before the file is rewritten: Windows keeps an open file.
+            TagLib::MPEG::File file(copy.toUtf8().constData(), false);
+            QVERIFY(file.hasID3v2Tag());
+            QCOMPARE(int(file.ID3v2Tag()->header()->majorVersion()), 3);
+        }
+        // Retagged again where it stands: the audio as it was.
+        QVERIFY(RetagInPlace(copy, 4, 6).ok());
+        QCOMPARE(ReadTrackTags(copy), Tags(4, 6, 0, 0, title, !tail.isEmpty(), true));
+        QVERIFY(ReadBytes(copy).contains(audio));
+        QVERIFY(RetagInPlace(copy, 3, 6).ok());
+        const QString id3v2 = QStandardPaths::findExecutable(u"id3v2"_s);
+        if (id3v2.isEmpty())
+            QSKIP("no id3v2 to read the tags back with (scripts/install-deps.sh installs it on "
+                  "Linux)");
+        QProcess lister;
+        lister.start(id3v2, {u"-l"_s, copy});
+        QVERIFY(lister.waitForFinished());
+        const QString listed = QString::fromUtf8(lister.readAllStandardOutput());
+        QVERIFY2(listed.contains(u"TRCK (Track number/Position in set): 3/6"_s),
+                 qPrintable(listed));
+        QVERIFY2(!listed.contains(u"TPOS"_s), qPrintable(listed));
+    }
+
+    void aTagRunningPastTheFileIsNotRetagged()
+    {
+        const QString source = dir_.filePath(u"broken.mp3"_s);
+        WriteBytes(source, Id3v2Tag(3, {Latin1("TRCK", "6")}, 200u << 20) + Mp3Frames());
+        QCOMPARE(RetagEnds(source, 1, 2).error, kTagDamaged);
+        QCOMPARE(RetagEnds(dir_.filePath(u"missing.mp3"_s), 1, 2).error, ENOENT);
+        QCOMPARE(RetagInPlace(source, 1, 2).error, kTagDamaged);
+        // An edit for a longer file than the source is now: nothing is written.
+        const QString shorter = dir_.filePath(u"shorter.mp3"_s);
+        WriteBytes(shorter, QByteArray(100, 'x'));
+        const QString target = dir_.filePath(u"target.mp3"_s);
+        QCOMPARE(CopyFileReplacing(shorter, target, {}, {"ID3", 90, "TAG", 20}).error, EINVAL);
+        QVERIFY(!QFile::exists(target));
     }
 
     void whatIsNoFileGivesNothing()

@@ -33,6 +33,8 @@ QString FailureReason(int error, const QString& owner)
         return u"принадлежит пользователю "_s + owner;
     case kFolderReplaced:
         return u"папка заменена после открытия"_s;
+    case kTagDamaged:
+        return u"теги файла повреждены, исправить их нельзя"_s;
     case kNotRegularFile:
         return u"на этом месте не обычный файл"_s;
     case ELOOP: // opened without following links: one stands at the name

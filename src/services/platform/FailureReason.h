@@ -18,6 +18,8 @@ inline constexpr int kNotRegularFile = 0x10004;
 // user's own; a folder that is not the one a listing read.
 inline constexpr int kForeignEntry = 0x10005;
 inline constexpr int kFolderReplaced = 0x10006;
+// A file whose ID3 tag is damaged past rewriting (it runs past the file's end).
+inline constexpr int kTagDamaged = 0x10007;
 
 // A short Russian text for a system error number: "нет места на диске" for
 // ENOSPC; one without a text of its own is "ошибка N: " and the system's

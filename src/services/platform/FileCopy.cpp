@@ -3,11 +3,12 @@
 
 namespace tallyfold {
 
-OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone)
+OpResult CopyFileReplacing(const QString& source, const QString& target, const ChunkDone& chunkDone,
+                           const CopyEdit& edit)
 {
     OpResult outcome;
     FileCopier copier([&outcome](int, OpResult result) { outcome = result; });
-    copier.Copy(0, source, target, chunkDone);
+    copier.Copy(0, source, target, chunkDone, edit);
     copier.Finish();
     return outcome;
 }

@@ -5,11 +5,33 @@
 
 #include "services/platform/Result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
 
 namespace tallyfold {
+
+// What a copy writes in place of its source's first and last bytes (the
+// tags rewritten); the bytes between are copied as they are. An empty edit
+// is a plain copy, byte for byte.
+struct CopyEdit
+{
+    QByteArray head;
+    qint64 headReplaced = 0;
+    QByteArray tail;
+    qint64 tailReplaced = 0;
+
+    bool empty() const
+    {
+        return head.isEmpty() && tail.isEmpty() && headReplaced == 0 && tailReplaced == 0;
+    }
+    // The length of a copy of a source of sourceSize bytes.
+    qint64 CopyLength(qint64 sourceSize) const
+    {
+        return head.size() + (sourceSize - headReplaced - tailReplaced) + tail.size();
+    }
+};
 
 // Called between chunks of a long copy, so that a window can repaint.
 using ChunkDone = std::function<void()>;
@@ -30,8 +52,10 @@ public:
     FileCopier(const FileCopier&) = delete;
     FileCopier& operator=(const FileCopier&) = delete;
 
+    // With an edit, a source shorter than the bytes it replaces fails with
+    // EINVAL and leaves nothing.
     void Copy(int index, const QString& source, const QString& target,
-              const ChunkDone& chunkDone = {});
+              const ChunkDone& chunkDone = {}, const CopyEdit& edit = {});
     // An earlier run's copy, standing at target already: told as arrived
     // once it is durable, with the batch.
     void KeepInPlace(int index, const QString& target);
@@ -52,6 +76,6 @@ private:
 // The copy gets the default mode (umask) and, where the filesystem keeps one,
 // the source's modification time. It is durable when the call returns.
 OpResult CopyFileReplacing(const QString& source, const QString& target,
-                           const ChunkDone& chunkDone = {});
+                           const ChunkDone& chunkDone = {}, const CopyEdit& edit = {});
 
 } // namespace tallyfold

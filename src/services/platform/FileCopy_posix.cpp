@@ -36,24 +36,30 @@ bool SendFileUnsupported(int error)
     return error == EINVAL || error == ENOSYS;
 }
 
-OpResult CopyByReadWrite(int in, int out, const ChunkDone& chunkDone)
+// Copies to in's end, or at most limit bytes when limit is not negative.
+OpResult CopyByReadWrite(int in, int out, off_t limit, const ChunkDone& chunkDone)
 {
     std::vector<char> buffer(kBufferSize);
     size_t sinceReport = 0;
-    for (;;) {
-        const ssize_t got = Read(in, buffer.data(), buffer.size());
+    for (off_t left = limit; left != 0;) {
+        const size_t wanted =
+            left < 0 ? buffer.size() : size_t(std::min<off_t>(left, off_t(buffer.size())));
+        const ssize_t got = Read(in, buffer.data(), wanted);
         if (got < 0)
             return {LastErrno()};
         if (got == 0)
             return {};
         if (const OpResult put = WriteAll(out, buffer.data(), size_t(got)); !put.ok())
             return put;
+        if (left > 0)
+            left -= got;
         sinceReport += size_t(got);
         if (chunkDone && sinceReport >= kFallbackReport) {
             sinceReport = 0;
             chunkDone();
         }
     }
+    return {};
 }
 
 // Moves the size bytes that in held when it was measured to out (empty) with
@@ -87,9 +93,10 @@ OpResult CopyInKernel(int in, int out, off_t size, ssize_t (*transfer)(int, int,
 // FUSE server takes the data in writes of the size it is handed: sendfile
 // hands it 64 KiB pages, our buffer its whole max_write (1 MiB), so there
 // read and write come first.
-OpResult CopyData(int in, int out, off_t size, bool toFuse, const ChunkDone& chunkDone)
+// limit: as in CopyByReadWrite.
+OpResult CopyData(int in, int out, off_t size, off_t limit, bool toFuse, const ChunkDone& chunkDone)
 {
-    const auto byReadWrite = [&] { return CopyByReadWrite(in, out, chunkDone); };
+    const auto byReadWrite = [&] { return CopyByReadWrite(in, out, limit, chunkDone); };
     if (toFuse)
         return byReadWrite();
     const auto bySendFile = [&] {
@@ -98,16 +105,40 @@ OpResult CopyData(int in, int out, off_t size, bool toFuse, const ChunkDone& chu
     return CopyInKernel(in, out, size, CopyFileRange, CopyRangeUnsupported, bySendFile, chunkDone);
 }
 
+// The edit's head, the source's bytes between the replaced ones, its tail.
+OpResult CopyEdited(int in, PendingFile& out, off_t size, const CopyEdit& edit,
+                    const ChunkDone& chunkDone)
+{
+    const off_t kept = size - off_t(edit.headReplaced) - off_t(edit.tailReplaced);
+    if (edit.headReplaced < 0 || edit.tailReplaced < 0 || kept < 0)
+        return {EINVAL};
+    if (const OpResult head = WriteAll(out.fd(), edit.head.constData(), size_t(edit.head.size()));
+        !head.ok())
+        return head;
+    if (Seek(in, off_t(edit.headReplaced)) < 0)
+        return {LastErrno()};
+    if (const OpResult copied = CopyData(in, out.fd(), kept, kept, out.onFuse(), chunkDone);
+        !copied.ok())
+        return copied;
+    return WriteAll(out.fd(), edit.tail.constData(), size_t(edit.tail.size()));
+}
+
 } // namespace
 
 OpResult FillPending(PendingFile& out, int in, const FileStatus& source, bool keepMode,
-                     const ChunkDone& chunkDone)
+                     const ChunkDone& chunkDone, const CopyEdit& edit)
 {
     if (const OpResult opened = out.opened(); !opened.ok())
         return opened;
-    if (const OpResult copied = CopyData(in, out.fd(), source.st_size, out.onFuse(), chunkDone);
-        !copied.ok())
-        return copied;
+    if (edit.empty()) {
+        if (const OpResult copied =
+                CopyData(in, out.fd(), source.st_size, -1, out.onFuse(), chunkDone);
+            !copied.ok())
+            return copied;
+    } else if (const OpResult edited = CopyEdited(in, out, source.st_size, edit, chunkDone);
+               !edited.ok()) {
+        return edited;
+    }
     if (keepMode) {
         if (const OpResult mode = BestEffort(Fchmod(out.fd(), source.st_mode & 07777)); !mode.ok())
             return mode;
@@ -135,7 +166,7 @@ FileCopier::~FileCopier()
 }
 
 void FileCopier::Copy(int index, const QString& source, const QString& target,
-                      const ChunkDone& chunkDone)
+                      const ChunkDone& chunkDone, const CopyEdit& edit)
 {
     posix::Descriptor in;
     posix::FileStatus info{};
@@ -146,10 +177,12 @@ void FileCopier::Copy(int index, const QString& source, const QString& target,
 
     const QByteArray name = posix::Native(target);
     auto out = std::make_unique<posix::PendingFile>(name);
-    if (const OpResult filled = posix::FillPending(*out, in.get(), info, false, chunkDone);
+    if (const OpResult filled = posix::FillPending(*out, in.get(), info, false, chunkDone, edit);
         !filled.ok())
         return finished_(index, filled);
-    if (const OpResult added = batch_->copies.Add(std::move(out), name, info.st_size); !added.ok())
+    if (const OpResult added =
+            batch_->copies.Add(std::move(out), name, edit.CopyLength(info.st_size));
+        !added.ok())
         return finished_(index, added);
     batch_->indexes.push_back(index);
     (void)in.close(); // read only: nothing to report, and not held through a flush

@@ -8,8 +8,9 @@
 
 namespace tallyfold::win32 {
 
-// Fills out with the source's data and gives it the source's modification
-// time where the filesystem keeps one.
-OpResult CopyInto(PendingFile& out, const Source& source, const ChunkDone& chunkDone);
+// Fills out with the source's data, edited as edit says, and gives it the
+// source's modification time where the filesystem keeps one.
+OpResult CopyInto(PendingFile& out, const Source& source, const ChunkDone& chunkDone,
+                  const CopyEdit& edit = {});
 
 } // namespace tallyfold::win32

@@ -6,9 +6,34 @@
 
 namespace tallyfold {
 
-Result<FileEnds> ReadEnds(qint64 size, qint64 probe, const HeadLength& headLength, qint64 tail,
-                          const ReadAtOffset& readAt)
+namespace {
+
+// length bytes at offset, fewer where the file ends first.
+Result<QByteArray> ReadAt(const ReadSome& readSome, qint64 offset, qint64 length)
 {
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        int error = 0;
+        const qint64 got = readSome(bytes.data() + done, bytes.size() - done, offset + done, error);
+        if (got < 0)
+            return Result<QByteArray>::Failure(error);
+        if (got == 0)
+            break;
+        done += qsizetype(got);
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+} // namespace
+
+Result<FileEnds> ReadEnds(qint64 size, qint64 probe, const HeadLength& headLength, qint64 tail,
+                          const ReadSome& readSome)
+{
+    const auto readAt = [&](qint64 offset, qint64 length) {
+        return ReadAt(readSome, offset, length);
+    };
     FileEnds ends;
     ends.size = size;
     Result<QByteArray> first = readAt(0, std::min(probe, size));

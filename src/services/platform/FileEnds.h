@@ -10,11 +10,12 @@
 
 namespace tallyfold {
 
-// length bytes of an opened file at offset, fewer where it ends first.
-using ReadAtOffset = std::function<Result<QByteArray>(qint64 offset, qint64 length)>;
+// One read of an opened file: up to size bytes at offset into buffer; the
+// count read (0 at its end), or -1 with the errno in error.
+using ReadSome = std::function<qint64(char* buffer, qint64 size, qint64 offset, int& error)>;
 
 // ReadFileEnds once the file is open and its size known.
 Result<FileEnds> ReadEnds(qint64 size, qint64 probe, const HeadLength& headLength, qint64 tail,
-                          const ReadAtOffset& readAt);
+                          const ReadSome& readSome);
 
 } // namespace tallyfold

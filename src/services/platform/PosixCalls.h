@@ -61,6 +61,8 @@ int OpenUnnamed(const char* folder, mode_t mode);
 ssize_t Read(int fd, void* buffer, size_t size);
 // Reads at offset without moving the file's position; fails as Read does.
 ssize_t Pread(int fd, void* buffer, size_t size, off_t offset);
+// Sets the file's position (lseek from its start); fails as Read does.
+off_t Seek(int fd, off_t offset);
 ssize_t Write(int fd, const void* buffer, size_t size);
 ssize_t CopyFileRange(int in, int out, size_t size);
 ssize_t SendFile(int in, int out, size_t size);

@@ -69,6 +69,11 @@ ssize_t Read(int fd, void* buffer, size_t size)
     return RetryInterrupted([&] { return ::read(fd, buffer, size); });
 }
 
+off_t Seek(int fd, off_t offset)
+{
+    return Injected(Call::Read) ? -1 : ::lseek(fd, offset, SEEK_SET);
+}
+
 ssize_t Pread(int fd, void* buffer, size_t size, off_t offset)
 {
     if (Injected(Call::Read))

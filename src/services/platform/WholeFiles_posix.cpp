@@ -85,28 +85,6 @@ Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links link
     return ReadUpTo(in.get(), info.st_size, limit);
 }
 
-namespace {
-
-// length bytes at offset, fewer where the file ends first.
-Result<QByteArray> ReadAt(int fd, qint64 offset, qint64 length)
-{
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = posix::Pread(fd, bytes.data() + done, size_t(bytes.size() - done),
-                                         off_t(offset + done));
-        if (got < 0)
-            return Result<QByteArray>::Failure(LastErrno());
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(done);
-    return bytes;
-}
-
-} // namespace
-
 Result<FileEnds> ReadFileEnds(const QString& path, qint64 probe, const HeadLength& headLength,
                               qint64 tail)
 {
@@ -115,7 +93,13 @@ Result<FileEnds> ReadFileEnds(const QString& path, qint64 probe, const HeadLengt
     if (const OpResult opened = posix::OpenRegular(Native(path), in, info); !opened.ok())
         return Result<FileEnds>::Failure(opened.error);
     return ReadEnds(info.st_size, probe, headLength, tail,
-                    [&](qint64 offset, qint64 length) { return ReadAt(in.get(), offset, length); });
+                    [&](char* buffer, qint64 size, qint64 offset, int& error) -> qint64 {
+                        const ssize_t got =
+                            posix::Pread(in.get(), buffer, size_t(size), off_t(offset));
+                        if (got < 0)
+                            error = LastErrno();
+                        return got;
+                    });
 }
 
 OpResult MakeDurable(const QString& path)

@@ -88,29 +88,19 @@ Result<QByteArray> ReadBoundedFile(const QString& path, qint64 limit, Links link
 
 namespace {
 
-// length bytes at offset, fewer where the file ends first.
-Result<QByteArray> ReadAt(HANDLE in, qint64 offset, qint64 length)
+// One read at offset; 0 at the end, -1 with the errno in error.
+qint64 ReadSomeAt(HANDLE in, char* buffer, qint64 size, qint64 offset, int& error)
 {
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        OVERLAPPED at{};
-        const qint64 from = offset + done;
-        at.Offset = DWORD(from & 0xffffffff);
-        at.OffsetHigh = DWORD(from >> 32);
-        const DWORD part = DWORD(std::min<qsizetype>(bytes.size() - done, kBufferSize));
-        DWORD got = 0;
-        if (!::ReadFile(in, bytes.data() + done, part, &got, &at)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            return Result<QByteArray>::Failure(LastWin32Errno());
-        }
-        if (got == 0)
-            break;
-        done += qsizetype(got);
-    }
-    bytes.truncate(done);
-    return bytes;
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset & 0xffffffff);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD got = 0;
+    if (::ReadFile(in, buffer, DWORD(std::min<qint64>(size, kBufferSize)), &got, &at))
+        return qint64(got);
+    if (::GetLastError() == ERROR_HANDLE_EOF)
+        return 0;
+    error = LastWin32Errno();
+    return -1;
 }
 
 } // namespace
@@ -123,7 +113,9 @@ Result<FileEnds> ReadFileEnds(const QString& path, qint64 probe, const HeadLengt
     if (const OpResult opened = OpenBounded(path, Links::Follow, in, what); !opened.ok())
         return Result<FileEnds>::Failure(opened.error);
     return ReadEnds(what.size(), probe, headLength, tail,
-                    [&](qint64 offset, qint64 length) { return ReadAt(in.get(), offset, length); });
+                    [&](char* buffer, qint64 size, qint64 offset, int& error) {
+                        return ReadSomeAt(in.get(), buffer, size, offset, error);
+                    });
 }
 
 OpResult MakeDurable(const QString& path)

@@ -3,10 +3,12 @@
 #include "services/tags/TrackTags.h"
 
 #include "services/names/CodePage.h"
+#include "services/platform/FailureReason.h"
 #include "services/platform/WholeFiles.h"
 
 #include <QByteArray>
 #include <algorithm>
+#include <cerrno>
 #include <id3v1tag.h>
 #include <id3v2tag.h>
 #include <mpegfile.h>
@@ -136,9 +138,17 @@ void ReadId3v1(TagLib::ID3v1::Tag& tag, TrackTags& tags)
         tags.Title = ToQString(tag.title());
 }
 
-} // namespace
+// What TagLib is shown of a source: its ID3v2 tag (empty when it has none)
+// and the end's bytes that are not in it, where an ID3v1 tag would be.
+struct TagBytes
+{
+    qint64 size = 0;     // the file's
+    qint64 declared = 0; // the ID3v2 tag's length as its header says
+    QByteArray head;
+    QByteArray tail;
+};
 
-TrackTags ReadTrackTags(const QString& path)
+Result<TagBytes> ReadTagBytes(const QString& path)
 {
     UseCp1251ForSingleBytes();
     const Result<FileEnds> ends = ReadFileEnds(
@@ -146,14 +156,35 @@ TrackTags ReadTrackTags(const QString& path)
         [](const QByteArray& header) { return std::min(Id3v2Length(header), kId3v2Limit); },
         kId3v1Size);
     if (!ends.ok())
-        return {};
-    // The tag at the start, then the end's bytes that are not in it: TagLib
-    // sees a short file with both tags where they belong, and nothing else.
+        return Result<TagBytes>::Failure(ends.error);
     const FileEnds& read = ends.value;
-    const QByteArray head = Id3v2Length(read.head) > 0 ? read.head : QByteArray();
-    const QByteArray bytes =
-        head + read.tail.right(qsizetype(std::min<qint64>(read.size - head.size(), kId3v1Size)));
-    TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.constData(), unsigned(bytes.size())));
+    TagBytes bytes{read.size, Id3v2Length(read.head), {}, {}};
+    if (bytes.declared > 0)
+        bytes.head = read.head;
+    bytes.tail =
+        read.tail.right(qsizetype(std::min<qint64>(read.size - bytes.head.size(), kId3v1Size)));
+    return bytes;
+}
+
+TagLib::ByteVector ToByteVector(const QByteArray& bytes)
+{
+    return TagLib::ByteVector(bytes.constData(), unsigned(bytes.size()));
+}
+
+bool HoldsId3v1(const QByteArray& tail)
+{
+    return tail.size() == kId3v1Size && tail.startsWith("TAG");
+}
+
+} // namespace
+
+TrackTags ReadTrackTags(const QString& path)
+{
+    const Result<TagBytes> read = ReadTagBytes(path);
+    if (!read.ok())
+        return {};
+    // TagLib sees a short file with both tags where they belong, and nothing else.
+    TagLib::ByteVectorStream stream(ToByteVector(read.value.head + read.value.tail));
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     TrackTags tags;
     if (!file.isValid())
@@ -163,6 +194,58 @@ TrackTags ReadTrackTags(const QString& path)
     if (file.hasID3v1Tag())
         ReadId3v1(*file.ID3v1Tag(), tags);
     return tags;
+}
+
+Result<CopyEdit> RetagEnds(const QString& path, int track, int total)
+{
+    const Result<TagBytes> read = ReadTagBytes(path);
+    if (!read.ok())
+        return Result<CopyEdit>::Failure(read.error);
+    const TagBytes& source = read.value;
+    // A tag that runs past the file's end, or past our bound, cannot be told
+    // from the audio: rewriting it would cut the chapter.
+    if (source.declared > source.head.size())
+        return Result<CopyEdit>::Failure(kTagDamaged);
+    const QByteArray number = QByteArray::number(track) + '/' + QByteArray::number(total);
+    const auto renumber = [&](TagLib::ID3v2::Tag& tag) {
+        tag.removeFrames("TRCK");
+        tag.removeFrames("TPOS");
+        auto* frame = new TagLib::ID3v2::TextIdentificationFrame("TRCK", TagLib::String::Latin1);
+        frame->setText(TagLib::String(number.toStdString()));
+        tag.addFrame(frame);
+        return tag.render(TagLib::ID3v2::v3);
+    };
+    CopyEdit ends;
+    TagLib::ByteVector rendered;
+    if (source.head.isEmpty()) {
+        TagLib::ID3v2::Tag fresh;
+        rendered = renumber(fresh);
+    } else {
+        TagLib::ByteVectorStream stream(ToByteVector(source.head));
+        TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+        if (!file.isValid() || !file.hasID3v2Tag())
+            return Result<CopyEdit>::Failure(kTagDamaged);
+        rendered = renumber(*file.ID3v2Tag());
+        ends.headReplaced = source.head.size();
+    }
+    ends.head = QByteArray(rendered.data(), qsizetype(rendered.size()));
+    if (HoldsId3v1(source.tail) && source.size - source.head.size() >= kId3v1Size) {
+        // ID3v1.1 keeps the track in the comment's last byte; a number it
+        // cannot hold leaves none rather than a wrong one.
+        ends.tail = source.tail;
+        ends.tail[125] = '\0';
+        ends.tail[126] = char(track <= 255 ? track : 0);
+        ends.tailReplaced = kId3v1Size;
+    }
+    return ends;
+}
+
+OpResult RetagInPlace(const QString& path, int track, int total)
+{
+    const Result<CopyEdit> edit = RetagEnds(path, track, total);
+    if (!edit.ok())
+        return {edit.error};
+    return CopyFileReplacing(path, path, {}, edit.value);
 }
 
 } // namespace tallyfold

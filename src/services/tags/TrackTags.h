@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/platform/FileCopy.h"
+#include "services/platform/Result.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace tallyfold {
@@ -25,5 +29,18 @@ struct TrackTags
 // 128 bytes of an ID3v1 tag at its end. A file that cannot be read, or holds
 // no tag, gives an empty TrackTags.
 TrackTags ReadTrackTags(const QString& path);
+
+// The edit that makes a copy of a chapter file track of total: its ID3v2
+// tag written anew as version 2.3 (what simple players read) with the track
+// "track/total" and no disc, its other frames kept; an ID3v1 tag gets the
+// track too; the audio between is copied as it is. The source itself is
+// only read. Fails with kTagDamaged when the ID3v2 tag runs past the file's end
+// or past the bound a tag is read to (the audio cannot be told from it),
+// else with the errno of the read.
+Result<CopyEdit> RetagEnds(const QString& path, int track, int total);
+
+// Retags a file in place: a copy of it, so retagged, replaces it once
+// complete and durable; on failure the file stays as it was.
+OpResult RetagInPlace(const QString& path, int track, int total);
 
 } // namespace tallyfold
