@@ -131,6 +131,7 @@ void frmMain::OpenFolder(const QString& folder)
     state_.SourceDir = folder;
     // What F2 chose holds for the folder it was chosen for.
     state_.Options.TagOrder = 0;
+    state_.Options.Retag = 0;
     const Result<BookListing> listed =
         ListBookFiles(state_.SourceDir, state_.SourceFiles, u"*.mp3"_s);
     // The picker only returns folders it could read; one gone since then

@@ -90,7 +90,9 @@ private:
 // Lists the source folder into state; an exit status when it cannot be a
 // book's, else 0. Without finishing, a folder that is gone or holds no MP3
 // file is refused; an interrupted run whose sources went may go on without.
-int ListSources(AppState& state, bool finishing)
+// The tags are read only where they are shown or followed: a plain run of
+// many files should not pay for them.
+int ListSources(AppState& state, bool finishing, bool withTags)
 {
     const QString& folder = state.SourceDir;
     const bool there = FolderExists(folder);
@@ -101,7 +103,8 @@ int ListSources(AppState& state, bool finishing)
         state.SourceFiles = QStringList{QString()};
     state.SourceListing = listing.value;
     state.FileCount = std::int32_t(state.SourceFiles.size() - 1);
-    ReadSourceTags(state);
+    if (withTags)
+        ReadSourceTags(state);
     if (const QString notes = texts::ListingNotes(listing.value); !notes.isEmpty())
         PrintError(notes);
     // A book missing a disc is no book.
@@ -136,7 +139,9 @@ int Run(const cli::CliOptions& options)
     // its sources: a move that was cut short after the last one went.
     const QString bookFolder = JoinPath(state.ResultDir, options.bookName);
     const FoundPlan found = FindPlanFile(bookFolder, state.SourceDir);
-    if (const int refused = ListSources(state, found.kind == FoundPlan::Ours); refused != 0)
+    if (const int refused =
+            ListSources(state, found.kind == FoundPlan::Ours, options.tagOrder || options.dryRun);
+        refused != 0)
         return refused;
 
     if (const StartVerdict verdict = CheckStart(options.bookName, options.digits, options.extension,

@@ -94,8 +94,17 @@ FRMH::FRMH(QWidget* owner, Shows shows)
             state_->Options.TagOrder = on ? 1 : 0;
             ShowOrder();
         });
+        RetagCheck_ = new QCheckBox(u"&Исправить теги"_s, this);
+        RetagCheck_->setObjectName(u"RetagCheck"_s);
+        RetagCheck_->setGeometry(TwipRect(3975, 3165, 3600, 300));
+        PaintBackground(RetagCheck_, QColor(0, 128, 0), Qt::white);
+        RetagCheck_->setToolTip(
+            u"Старт запишет в теги каждого файла его номер в книге (1/N … N/N) и уберёт номер диска."_s);
+        connect(RetagCheck_, &QCheckBox::toggled, this,
+                [this](bool on) { state_->Options.Retag = on ? 1 : 0; });
         setTabOrder(view_, TagsCheck_);
-        setTabOrder(TagsCheck_, ButtOK_);
+        setTabOrder(TagsCheck_, RetagCheck_);
+        setTabOrder(RetagCheck_, ButtOK_);
     } else {
         setTabOrder(view_, ButtOK_);
     }
@@ -214,6 +223,7 @@ void VEXOrder(AppState& state, const QString& bookName, const QString& digitCoun
     viewer.digitCount_ = digitCount;
     viewer.extension_ = extension;
     viewer.TagsCheck_->setChecked(state.Options.TagOrder == 1);
+    viewer.RetagCheck_->setChecked(state.Options.Retag == 1);
     viewer.ShowOrder();
     viewer.ShowOverOwner();
     viewer.Ordert_->setFocus();

@@ -35,6 +35,7 @@ public:
     QListView* Ordert() const { return Ordert_; }
     QLabel* Notel() const { return Notel_; }
     QCheckBox* TagsCheck() const { return TagsCheck_; }
+    QCheckBox* RetagCheck() const { return RetagCheck_; }
     QPushButton* ButtOK() const { return ButtOK_; }
     QMenu* MnuCont() const { return MnuCont_; }
     QAction* MnuCopy() const { return MnuCopy_; }
@@ -62,6 +63,7 @@ private:
     BookOrderModel* orderRows_ = nullptr;
     QLabel* Notel_ = nullptr;
     QCheckBox* TagsCheck_ = nullptr;
+    QCheckBox* RetagCheck_ = nullptr;
     // What the order is made of while it is shown.
     AppState* state_ = nullptr;
     QString bookName_, digitCount_, extension_;

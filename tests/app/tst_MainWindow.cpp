@@ -13,6 +13,7 @@
 #include "services/platform/PosixCalls.h"
 #include "services/settings/IniEditor.h"
 #include "services/settings/Settings.h"
+#include "services/tags/TrackTags.h"
 #include "windows/Controls.h"
 #include "windows/ScreenFit.h"
 #include "windows/Twips.h"
@@ -111,6 +112,16 @@ private:
     }
 
     // As after an Open of folder: the files listed and the window Ready.
+    // The report's two-CD book named by title, opened as Book7.
+    void OpenedReportBook()
+    {
+        QDir().mkpath(root_ + u"src"_s);
+        WriteReportBook(root_ + u"src/"_s, ReportNames::ByTitle);
+        PressInMessage(u"Сообщение."_s, 1);
+        window_->OpenFolder(root_ + u"src/"_s);
+        window_->Namet()->setText(u"Book7"_s);
+    }
+
     void OpenedBook(const QString& folder)
     {
         state_.SourceDir = root_ + folder + u'/';
@@ -863,11 +874,7 @@ private slots:
     // name again.
     void aTwoDiscBookNumberedByItsTagsFromF2()
     {
-        QDir().mkpath(root_ + u"src"_s);
-        WriteReportBook(root_ + u"src/"_s, ReportNames::ByTitle);
-        PressInMessage(u"Сообщение."_s, 1);
-        window_->OpenFolder(root_ + u"src/"_s);
-        window_->Namet()->setText(u"Book7"_s);
+        OpenedReportBook();
         const QString settings = Ini();
         QString byName, byTags, notes, notesAfter;
         bool offered = false;
@@ -904,6 +911,40 @@ private slots:
         PressInMessage(u"Сообщение."_s, 1);
         window_->OpenFolder(root_ + u"src/"_s);
         QCOMPARE(state_.Options.TagOrder, std::int16_t(0));
+    }
+
+    // F2's second check box makes Start set each file's track tag from its
+    // number (the disc tag gone); the sources stay as they were, and the next
+    // Open writes the tags as found again.
+    void aBookRetaggedFromF2()
+    {
+        OpenedReportBook();
+        const QString settings = Ini();
+        When(u"Порядок файлов"_s, AlwaysReady, [&](QWidget* viewer) {
+            viewer->findChild<QCheckBox*>(u"RetagCheck"_s)->click();
+            Press(viewer, Qt::Key_Escape);
+        });
+        Press(window_->Namet(), Qt::Key_F2);
+        QCOMPARE(state_.Options.Retag, std::int16_t(1));
+        QCOMPARE(Ini(), settings);
+
+        SeenMessage done;
+        Expect(u"Сообщение."_s, &done);
+        window_->Start();
+        QTRY_COMPARE(done.text, u"Сохранено успешно 6gkf-файлов!\nТеги дорожек исправлены: "_s
+                                u"1/6 … 6/6."_s);
+        for (int k = 1; k <= 6; ++k) {
+            const TrackTags tags = ReadTrackTags(root_ + u"res/Book7/000%1.gkf"_s.arg(k));
+            QCOMPARE(tags.Track, k);
+            QCOMPARE(tags.TrackTotal, 6);
+            QCOMPARE(tags.Disc, 0);
+            QCOMPARE(ReadBytes(root_ + u"src/"_s + ReportFileName(k, ReportNames::ByTitle)),
+                     ReportChapter(k));
+        }
+
+        PressInMessage(u"Сообщение."_s, 1);
+        window_->OpenFolder(root_ + u"src/"_s);
+        QCOMPARE(state_.Options.Retag, std::int16_t(0));
     }
 
     void aRunShowsItsProgressAndRefusesToClose()
