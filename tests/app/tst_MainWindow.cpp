@@ -111,7 +111,6 @@ private:
             WriteBytes(root_ + folder + u"/%1.mp3"_s.arg(k), Pattern(k, 3000));
     }
 
-    // As after an Open of folder: the files listed and the window Ready.
     // The report's two-CD book named by title, opened as Book7.
     void OpenedReportBook()
     {
@@ -122,6 +121,7 @@ private:
         window_->Namet()->setText(u"Book7"_s);
     }
 
+    // As after an Open of folder: the files listed and the window Ready.
     void OpenedBook(const QString& folder)
     {
         state_.SourceDir = root_ + folder + u'/';
