@@ -9,13 +9,45 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The installer of the files in folder STAGE, written to OUT; its
+# uninstaller deletes exactly those (deepest folders last).
+make_installer() {
+    local stage=$1 out=$2 files size_kb
+    files=$(realpath -m "${out%.exe}-files.nsh")
+    {
+        (cd "$stage" && find . -type f | sort) | while read -r file; do
+            file=${file#./}
+            echo "Delete \"\$INSTDIR\\${file//\//\\}\""
+        done
+        (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
+            folder=${folder#./}
+            echo "RMDir \"\$INSTDIR\\${folder//\//\\}\""
+        done
+    } >"$files"
+    # What "Apps & features" shows, in KiB.
+    size_kb=$(du -sk --apparent-size "$stage" | cut -f1)
+    local copyright
+    copyright=$(sed -n 's/^set(TALLYFOLD_COPYRIGHT "\(.*\)")$/\1/p' CMakeLists.txt)
+    makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DFILES="$files" \
+        -DSIZE_KB="$size_kb" -DCOPYRIGHT="$copyright" -DICON="$PWD/packaging/tallyfold.ico" \
+        -DOUTFILE="$(realpath "$(dirname "$out")")/$(basename "$out")" packaging/windows/tallyfold.nsi >/dev/null
+    rm -f "$files"
+}
+
+version=$(sed -n 's/^project(Tallyfold VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# --setup-from STAGE OUT: only the installer of an unpacked zip (the tests
+# make an older build's this way).
+if [[ ${1:-} == --setup-from ]]; then
+    make_installer "$2" "$3"
+    exit 0
+fi
+
 bash scripts/install-deps.sh windows
 bash scripts/build-qt-mingw.sh
 bash scripts/build-taglib-mingw.sh >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 
-version=$(sed -n 's/^project(Tallyfold VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=tallyfold-$version-win64
 stage=build/windows/$name
 rm -rf "$stage"
@@ -46,21 +78,8 @@ zip=build/windows/$name.zip
 rm -f "$zip"
 (cd build/windows && zip -qr -9 "$name.zip" "$name")
 
-# The installer beside the zip, holding the same files; its uninstaller
-# deletes exactly those (deepest folders last).
-files=build/windows/installer-files.nsh
-{
-    (cd "$stage" && find . -type f | sort) | while read -r file; do
-        file=${file#./}
-        echo "Delete \"\$INSTDIR\\${file//\//\\}\""
-    done
-    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
-        folder=${folder#./}
-        echo "RMDir \"\$INSTDIR\\${folder//\//\\}\""
-    done
-} >"$files"
+# The installer beside the zip, holding the same files.
 setup=build/windows/$name-setup.exe
-makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DFILES="$(realpath "$files")" \
-    -DOUTFILE="$(realpath build/windows)/$name-setup.exe" packaging/windows/tallyfold.nsi >/dev/null
+make_installer "$stage" "$setup"
 echo "$setup"
 echo "$zip"

@@ -82,9 +82,14 @@ fi
 # The zip as a user unpacks it, in a folder of its own.
 unzip -q "$zip" -d "$work/unpacked"
 app=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)
-python3 tests/wine/resources.py "$app" || failed=1
+setup=$(ls build/windows/tallyfold-*-win64-setup.exe)
+python3 tests/wine/resources.py "$app" "$setup" || failed=1
 bash tests/wine/cli.sh "$app" || failed=1
-bash tests/wine/installer.sh "$(ls build/windows/tallyfold-*-win64-setup.exe)" || failed=1
+# The installer's test runs the program on a display of its own: a server
+# started without one must be gone.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+bash tests/wine/installer.sh "$setup" "$app" || failed=1
 # The window test starts its own server: the old one must be gone, not going.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true

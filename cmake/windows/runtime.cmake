@@ -68,8 +68,22 @@ function(tallyfold_windows_text source target)
 endfunction()
 set(windows_texts ${CMAKE_BINARY_DIR}/windows-texts)
 tallyfold_windows_text(${CMAKE_SOURCE_DIR}/src/app/ReadMe.txt ${windows_texts}/ReadMe.txt
-                       "в ~/.config/Tallyfold/ или рядом с программой, если он уже там)=>рядом с программой, а если туда писать нельзя — в %APPDATA%\\Tallyfold\\)")
+                       "в ~/.config/Tallyfold/ или рядом с программой, если он уже там)=>у установленной программы — в %APPDATA%\\Tallyfold\\, у распакованной из zip — рядом с ней, а если туда писать нельзя — тоже в %APPDATA%\\Tallyfold\\)")
 tallyfold_windows_text(${CMAKE_SOURCE_DIR}/LICENSE ${windows_texts}/LICENSE.txt)
+# The licences of the DLLs beside the programs, from Debian's texts, and the
+# Qt source they were built from (noted in the cache by build-qt-mingw.sh).
+set(qt_source_note ${qt}/debian-source.txt)
+if(NOT EXISTS ${qt_source_note})
+    message(FATAL_ERROR "${qt} does not say which Qt source it was built from: "
+                        "run scripts/build-qt-mingw.sh")
+endif()
+find_program(tallyfold_python3 python3 REQUIRED)
+execute_process(COMMAND ${tallyfold_python3} ${CMAKE_SOURCE_DIR}/cmake/windows/third-party.py
+                        ${windows_texts}/third-party.plain ${qt_source_note}
+                COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/cmake/windows/third-party.py ${qt_source_note})
+tallyfold_windows_text(${windows_texts}/third-party.plain ${windows_texts}/THIRD-PARTY.txt)
 install(FILES cmake/windows/qt.conf ${windows_texts}/ReadMe.txt ${windows_texts}/LICENSE.txt
-        DESTINATION .)
+              ${windows_texts}/THIRD-PARTY.txt DESTINATION .)
 install(FILES ${tallyfold_qtbase_ru} DESTINATION translations)

@@ -31,11 +31,12 @@ constexpr int kInstanceStep = 32;
 
 // Where the first run's picker starts: the program's folder for a copy that
 // lives where its user may write (a portable copy), else the user's home: an
-// installed program's folder (/usr/bin, Program Files) holds no books.
+// installed program's folder (/usr/bin, Program Files, the user's own install)
+// holds no books.
 QString FirstRunFolder(const QString& appDir)
 {
     const QFileInfo folder(appDir);
-    return folder.isDir() && folder.isWritable()
+    return folder.isDir() && folder.isWritable() && !InstalledCopy(appDir)
                ? appDir
                : WithTrailingSeparator(QDir::toNativeSeparators(QDir::homePath()));
 }

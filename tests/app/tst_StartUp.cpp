@@ -73,14 +73,25 @@ private slots:
     }
 
     // An installed program's folder is no place for books: the first run's
-    // picker starts at home there, and says where it is.
-    void firstRunOfAProgramInAFolderItCannotWriteStartsAtHome()
+    // picker starts at home there, and says where it is. So it does for a
+    // folder the user may write that the installer marked as its own.
+    void firstRunOfAnInstalledProgramStartsAtHome_data()
     {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("a folder it cannot write") << false;
+        QTest::newRow("the installer's mark in a writable folder") << true;
+    }
+
+    void firstRunOfAnInstalledProgramStartsAtHome()
+    {
+        QFETCH(bool, marked);
         ScratchMount installed("1m");
         TALLYFOLD_REQUIRE_MOUNT(installed);
         const QString appDir = installed.path() + u"bin/"_s;
         QVERIFY(QDir().mkpath(appDir + u"X11"_s));
-        if (!installed.MakeReadOnly())
+        if (marked)
+            WriteBytes(appDir + u"Tallyfold.installed"_s, "Tallyfold 1.2.0\r\n");
+        else if (!installed.MakeReadOnly())
             QSKIP("the scratch filesystem cannot be made read-only here");
         const QString home = dir_->path() + u"/home/"_s;
         QVERIFY(QDir().mkpath(home + u"Книги"_s));

@@ -6,6 +6,7 @@
 #include "services/paths/PathForm.h"
 #include "services/settings/IniEditor.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,35 @@ private slots:
         QCOMPARE(ResolveIniPath(app), app + u"Tallyfold.ini"_s);
         // Asking leaves nothing behind.
         QCOMPARE(Entries(app), QStringList());
+    }
+
+    // The installer leaves its mark beside the programs: such a copy keeps
+    // each user's settings under APPDATA though its folder is writable, and
+    // one from before the mark keeps no settings beside it either.
+    void installedCopyInAppData_data()
+    {
+        QTest::addColumn<bool>("markIsFolder");
+        QTest::addColumn<bool>("iniBeside");
+        QTest::newRow("the mark") << false << false;
+        QTest::newRow("the mark, an older install's settings beside") << false << true;
+        QTest::newRow("a folder of the mark's name is no mark") << true << false;
+    }
+
+    void installedCopyInAppData()
+    {
+        QFETCH(bool, markIsFolder);
+        QFETCH(bool, iniBeside);
+        QTemporaryDir dir;
+        const QString app = WithTrailingSeparator(ProgramPath(dir.path()));
+        if (markIsFolder)
+            QVERIFY(QDir(app).mkdir(u"Tallyfold.installed"_s));
+        else
+            WriteBytes(app + u"Tallyfold.installed"_s, "Tallyfold 1.2.0\r\n");
+        if (iniBeside)
+            WriteBytes(app + u"Tallyfold.ini"_s, "[General]\r\nrezult=D:\\\r\n");
+        const QString appData =
+            JoinPath(qEnvironmentVariable("APPDATA"), u"Tallyfold\\Tallyfold.ini"_s);
+        QCOMPARE(ResolveIniPath(app), markIsFolder ? app + u"Tallyfold.ini"_s : appData);
     }
 
     void inAppDataWhereItMayNot()

@@ -3,7 +3,7 @@
 # tallyfold-cli.exe of the portable zip under wine: a copy with the playlist's
 # exact bytes (CP1251, CR LF, backslashes), a move between two drive letters
 # that removes the sources and their folder, and a full drive that stops the
-# run before anything is written.
+# run before anything is written; the texts beside the programs.
 # Usage: cli.sh APP_DIR   (WINEPREFIX set; TALLYFOLD_TEST_DRIVE_4K and
 # TALLYFOLD_TEST_DRIVE_8M the drives test-windows.sh maps, or the drive
 # checks are skipped)
@@ -52,11 +52,20 @@ notepad_text() {
     [[ "$(head -c 3 "$file" | od -An -tx1)" == " ef bb bf" ]] &&
         [[ "$(grep -c $'\r$' "$file")" == "$(wc -l <"$file")" ]]
 }
-for text in ReadMe.txt LICENSE.txt; do
+for text in ReadMe.txt LICENSE.txt THIRD-PARTY.txt; do
     check "$text: CR LF line ends and a byte-order mark" notepad_text "$app/$text"
 done
 # shellcheck disable=SC1003 # a backslash before the closing quote, as Windows writes paths
 check "ReadMe.txt: the settings under %APPDATA%" grep -qF '%APPDATA%\Tallyfold\)' "$app/ReadMe.txt"
+# shellcheck disable=SC1003 # as above
+check "ReadMe.txt: the installed copy's settings under %APPDATA%" \
+    grep -qF 'у установленной программы — в %APPDATA%\Tallyfold\' "$app/ReadMe.txt"
+# The licences of the DLLs beside the programs, and Qt's source.
+for text in "GNU LESSER GENERAL PUBLIC LICENSE" "Version 3, 29 June 2007" \
+    "    qt6-base 6.4.2+dfsg-" "GCC RUNTIME LIBRARY EXCEPTION" \
+    "Files: mingw-w64-libraries/winpthreads/*" "Permission is hereby granted, free of charge"; do
+    check "THIRD-PARTY.txt: $text" grep -qF "$text" "$app/THIRD-PARTY.txt"
+done
 
 usage=$(cli --help | head -n 1 | tr -d '\r') || true
 check "help: names the program, not the exe's path ($usage)" test "$(cut -d' ' -f2 <<<"$usage")" = tallyfold-cli

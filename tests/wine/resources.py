@@ -3,8 +3,12 @@
 """What Explorer's properties and the loader read from the two programs: the
 version resource's strings and the manifest's settings.
 
-Usage: resources.py FOLDER   (the unpacked zip's program folder; needs wrestool)
+and of the installer, its version resource's strings and its icon.
+
+Usage: resources.py FOLDER [SETUP.exe]   (FOLDER the unpacked zip's program
+folder; needs wrestool)
 """
+import os
 import struct
 import subprocess
 import sys
@@ -50,6 +54,44 @@ def version_strings(data):
     return strings
 
 
+def icon_images(ico):
+    """The images of an .ico file's bytes, as a set of their bytes."""
+    count = struct.unpack_from("<H", ico, 4)[0]
+    images = set()
+    for k in range(count):
+        size, offset = struct.unpack_from("<II", ico, 6 + 16 * k + 8)
+        images.add(ico[offset:offset + size])
+    return images
+
+
+def setup_failures(setup):
+    """What the installer's properties show: its own version, not NSIS's
+    blank one, and the program's icon, not NSIS's."""
+    failures = []
+    name = os.path.basename(setup)
+    version = name.split("-")[1]
+    strings = version_strings(resource(setup, 16))
+    wanted = {
+        "ProductName": "Tallyfold",
+        "ProductVersion": version,
+        "FileVersion": version,
+        "FileDescription": "Установка Tallyfold",
+        "LegalCopyright": COPYRIGHT,
+        "OriginalFilename": name,
+    }
+    for key, value in wanted.items():
+        if strings.get(key) != value:
+            failures.append(f"{name}: {key} is {strings.get(key)!r}, not {value!r}")
+    ico = os.path.join(os.path.dirname(__file__), "../../packaging/tallyfold.ico")
+    with open(ico, "rb") as file:
+        wanted_icons = icon_images(file.read())
+    shown = subprocess.run(["wrestool", "-x", "-t", "14", setup],
+                           check=True, capture_output=True).stdout
+    if not shown or icon_images(shown) != wanted_icons:
+        failures.append(f"{name}: its icon is not packaging/tallyfold.ico")
+    return failures
+
+
 def main():
     folder = sys.argv[1]
     failures = []
@@ -72,6 +114,8 @@ def main():
             failures.append(f"{program}.exe: the manifest declares no per-monitor DPI awareness")
         if settings.get(WINDOWS_SETTINGS + "longPathAware") != "true":
             failures.append(f"{program}.exe: the manifest declares no long-path awareness")
+    if len(sys.argv) > 2:
+        failures += setup_failures(sys.argv[2])
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
     print(f"resources: {'passed' if not failures else 'FAILED'}")

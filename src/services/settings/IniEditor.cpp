@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/settings/IniEditor.h"
 
+#include "Version.h"
 #include "services/paths/PathForm.h"
 #include "services/settings/ProfileFile.h"
 
+#include <QFileInfo>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,12 @@ OpResult IniWrite(const QString& file, const QString& section, const QString& ke
                   const QString& value)
 {
     return WriteProfileString(file, section, key, value);
+}
+
+bool InstalledCopy(const QString& appDir)
+{
+    return !appDir.isEmpty() &&
+           QFileInfo(appDir + QStringLiteral(TALLYFOLD_PRODUCT ".installed")).isFile();
 }
 
 void SetSettingsFile(const QString& iniPath)

@@ -43,8 +43,14 @@ OpResult IniWrite(const QString& file, const QString& section, const QString& ke
 // CMakeCache.txt),
 // else $XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini (~/.config/… when unset),
 // for root too. On Windows appDir + "Tallyfold.ini" wherever the program may
-// write it, else %APPDATA%\Tallyfold\Tallyfold.ini.
+// write it, else, and always for an InstalledCopy,
+// %APPDATA%\Tallyfold\Tallyfold.ini.
 QString ResolveIniPath(const QString& appDir);
+
+// Whether the program in appDir was put there by the Windows installer, whose
+// mark "Tallyfold.installed" is beside it: its folder, though the user's own,
+// is no portable copy's.
+bool InstalledCopy(const QString& appDir);
 
 // The settings file the setters of Settings.h write to; set once at start-up.
 void SetSettingsFile(const QString& iniPath);

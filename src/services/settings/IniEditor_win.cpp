@@ -31,9 +31,9 @@ bool MayWriteIn(const QString& folder, const QString& fileName)
 QString ResolveIniPath(const QString& appDir)
 {
     const QString fileName = QStringLiteral(TALLYFOLD_PRODUCT ".ini");
-    if (!appDir.isEmpty() && MayWriteIn(appDir, fileName))
+    if (!appDir.isEmpty() && !InstalledCopy(appDir) && MayWriteIn(appDir, fileName))
         return appDir + fileName;
-    // Installed under Program Files: each user's own copy.
+    // Installed (under Program Files too): each user's own copy.
     const QString appData = qEnvironmentVariable("APPDATA");
     return JoinPath(JoinPath(appData, QStringLiteral(TALLYFOLD_PRODUCT)), fileName);
 }

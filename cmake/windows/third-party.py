@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Writes THIRD-PARTY.txt for the Windows zip and installer: the licences of
+the Qt and MinGW run-time DLLs shipped beside the programs, taken from the
+texts Debian installs, and the Debian source that the Qt DLLs were built from.
+
+Usage: third-party.py OUT QT_SOURCE_NOTE
+"""
+import sys
+
+LGPL = "/usr/share/common-licenses/LGPL-3"
+GCC_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-base/copyright"
+MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-common/copyright"
+WINPTHREADS = "mingw-w64-libraries/winpthreads/"
+
+
+def fail(message):
+    sys.exit(f"third-party.py: {message}")
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as file:
+            return file.read()
+    except OSError as error:
+        fail(f"{path}: {error.strerror}")
+
+
+def between(text, first, last, path):
+    """The text from the line first to the line that holds last, both in."""
+    start = text.find(first)
+    end = text.find(last, start)
+    if start < 0 or end < 0:
+        fail(f"{path} no longer holds {first!r} … {last!r}")
+    return text[start:end + len(last)]
+
+
+def paragraphs(text):
+    """A machine-readable copyright file's paragraphs, as dicts of fields (a
+    field's continuation lines kept with it, ' .' lines as blank ones)."""
+    found = []
+    for block in text.split("\n\n"):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line[:1] in (" ", "\t") and name:
+                fields[name] += "\n" + ("" if line.strip() == "." else line.strip())
+            elif ":" in line:
+                name, value = line.split(":", 1)
+                fields[name] = value.strip()
+        if fields:
+            found.append(fields)
+    return found
+
+
+def winpthreads_licences():
+    """The winpthreads files' copyrights and their licences' texts."""
+    found = paragraphs(read(MINGW_COPYRIGHT))
+    texts = {p["License"].split("\n")[0]: p["License"] for p in found
+             if "License" in p and "Files" not in p}
+    out, needed = [], []
+    for p in found:
+        files = p.get("Files", "")
+        # The tests are not in the DLL.
+        if WINPTHREADS not in files or "tests_pthread" in files:
+            continue
+        name, _, own_text = p["License"].partition("\n")
+        out.append(f"Files: {files}\nCopyright: {p.get('Copyright', '')}\nLicense: {name}")
+        if own_text:
+            out.append(own_text)
+        elif name != "public-domain" and name not in needed:
+            needed.append(name)
+    if not out:
+        fail(f"{MINGW_COPYRIGHT} names no winpthreads files")
+    for name in needed:
+        if name not in texts:
+            fail(f"{MINGW_COPYRIGHT} has no text of the licence {name}")
+        out.append("License: " + texts[name])
+    return "\n\n".join(out)
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail("usage: third-party.py OUT QT_SOURCE_NOTE")
+    out, note = sys.argv[1:]
+    qt_source = read(note).strip()
+    if not qt_source.startswith("qt6-base ") or "\n" in qt_source:
+        fail(f"{note} does not name one qt6-base source version")
+    version = qt_source.split(" ", 1)[1]
+    gcc = read(GCC_COPYRIGHT)
+    exception = between(gcc, "GCC RUNTIME LIBRARY EXCEPTION",
+                        "requirements of the license of GCC.", GCC_COPYRIGHT)
+    rule = "=" * 72
+    text = f"""Tallyfold for Windows: the libraries shipped beside the programs
+{rule}
+
+Tallyfold itself is under the GNU GPL, version 3 or later (LICENSE.txt,
+which is also the GNU GPL version 3 text that the licences below refer to).
+
+Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms\\qwindows.dll,
+styles\\qwindowsvistastyle.dll, translations\\qtbase_ru.qm
+-----------------------------------------------------------------------
+The Qt Toolkit, Copyright (C) The Qt Company Ltd. and other contributors,
+under the GNU Lesser General Public License, version 3 (below). Its
+Russian texts, translations\\qtbase_ru.qm, are Debian's package
+qt6-translations-l10n as it is.
+
+Built unmodified from Debian's source package, version:
+
+    {qt_source}
+
+(on Debian: apt-get source qt6-base={version}) by
+scripts/build-qt-mingw.sh of Tallyfold's source, which names every option
+it was configured with. You may replace these DLLs with your own build of
+the same Qt version.
+
+libstdc++-6.dll, libgcc_s_seh-1.dll
+-----------------------------------
+The GCC run-time libraries, Copyright (C) Free Software Foundation, Inc.,
+under the GNU General Public License, version 3 or later, with the GCC
+Runtime Library Exception, version 3.1 (below).
+
+libwinpthread-1.dll
+-------------------
+winpthreads of the mingw-w64 project:
+
+{winpthreads_licences()}
+
+{rule}
+GNU Lesser General Public License, version 3
+{rule}
+
+{read(LGPL).strip()}
+
+{rule}
+GCC Runtime Library Exception, version 3.1
+{rule}
+
+{exception}
+"""
+    with open(out, "w", encoding="utf-8") as file:
+        file.write(text)
+
+
+if __name__ == "__main__":
+    main()
