@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Linux install tree; debian/ packages it (scripts/package.sh).
 include(GNUInstallDirs)
-# Folders the install makes are 0755 whatever the umask of whoever builds.
+# Folders the install makes are 0755, not the 0775 of a group's umask (CMake
+# still narrows them by a tighter one: scripts/package.sh sets 022).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS tallyfold tallyfold-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -13,7 +13,9 @@ trap 'rm -rf "$work"' EXIT
 build() {
     local folder=$1 mask=$2
     (umask "$mask" && git clone -q "$repository" "$folder" &&
-        cd "$folder" && DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh >/dev/null)
+        cd "$folder" && DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh >"$work/log" 2>&1) ||
+        { tail -n 30 "$work/log" >&2; echo "FAIL: the packages built under umask $mask" >&2
+            echo "0 passed, 1 failed"; exit 1; }
 }
 first="$work/a"
 second="$work/another folder"

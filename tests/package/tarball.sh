@@ -10,6 +10,9 @@ here=$(dirname "$0")
 . "$here/../lib/checks.sh"
 repository=$(git -C "$here" rev-parse --show-toplevel 2>/dev/null) ||
     skip "not a git checkout: no tarball to make"
+# A copy of the tree inside another checkout (a package build) is not that one.
+[[ "$(realpath "$repository")" == "$(realpath "$here/../..")" ]] ||
+    skip "the checkout around this tree is another one"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
