@@ -25,13 +25,15 @@ build "$second" 077
 # Each member of the ar archive, each folder and file of the data, by mode.
 permissions_debian() {
     local deb=$1 bad
-    bad=$(ar tv "$deb" | awk '$1 != "rw-r--r--" || $2 != "0/0"')
-    bad+=$(dpkg-deb -c "$deb" | awk '
-        $1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
-        $1 ~ /^-/ && $6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { print }
-        $1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { print }
-        $2 != "root/root" { print }')
-    [[ -z "$bad" ]] || { echo "$deb: $bad" >&2; return 1; }
+    bad=$({
+        ar tv "$deb" | awk '$1 != "rw-r--r--" || $2 != "0/0"'
+        dpkg-deb -c "$deb" | awk '
+            $1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
+            $1 ~ /^-/ && $6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { print }
+            $1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { print }
+            $2 != "root/root" { print }'
+    })
+    [[ -z "$bad" ]] || { printf '%s:\n%s\n' "$deb" "$bad" >&2; return 1; }
 }
 for deb in "$first"/build/package/*.deb; do
     name=$(basename "$deb")
