@@ -34,6 +34,7 @@ packages=(
     debootstrap             # a fresh system to install the package on
     desktop-file-utils appstream  # validating the menu entry and the metainfo
     groff-base              # rendering the manual pages, to see they have no warnings
+    locales                 # a KOI8-R locale, made by the CLI test with localedef
     time libxcb-damage0-dev # bench.py: each program's peak memory, the window's first frame
 )
 
@@ -50,6 +51,7 @@ if [[ ${1:-} == windows ]]; then
         nsis                                  # the installer
         icoutils                              # wrestool: the programs' resources
         mount util-linux                      # tmpfs drives for wine
+        locales                               # a Russian locale for wine's code pages
     )
 fi
 

@@ -25,6 +25,7 @@
 #include "windows/QtEventPump.h"
 #include "windows/Twips.h"
 #include "windows/Vexod.h"
+#include "windows/WindowFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,6 +89,7 @@ frmMain::frmMain(QWidget* parent)
     setFont(interfaceFont);
     BuildLayout();
     Load();
+    WhenDestroyedOutright(this, [this] { EndWithoutWindow(); });
 }
 
 void frmMain::Load()
@@ -134,7 +136,10 @@ void frmMain::OpenFolder(const QString& folder)
     if (!listed.ok())
         state_.SourceFiles = QStringList{QString(), QString()};
     state_.SourceListing = listed.value;
-    const QString notes = texts::ListingNotes(listed.value);
+    // The audio left out comes first, right under the count it is not in.
+    QStringList noteLines{texts::OtherAudioNote(listed.value), texts::ListingNotes(listed.value)};
+    noteLines.removeAll(QString());
+    const QString notes = noteLines.join(u"\r\n"_s);
     state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
     if (state_.SourceFiles.first().isEmpty() || state_.FileCount == 0) {
         // A move cut short after its last file left the folder empty: its
@@ -214,7 +219,7 @@ void frmMain::RunTheBook(const QString& bookName, bool resumeAgreed)
     WindowRun run(*this, stopRequested_);
     if (resumeAgreed)
         run.AgreeToResume();
-    stopRequested_ = false;
+    stopRequested_ = windowGone_;
     running_ = true;
     const RunSummary summary =
         RunBook(state_, {run, pump, run}, bookName, Numet_->text(), Vext_->text());
@@ -277,6 +282,25 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QuitOnceTheLoopRuns();
+}
+
+void frmMain::EndWithoutWindow()
+{
+    windowGone_ = true;
+    // As a close after "Дда" to the stop question: the file in progress is
+    // finished, the plan stays, the run's last message is shown, then the
+    // program ends.
+    if (running_) {
+        stopRequested_ = true;
+        closeAfterRun_ = true;
+        return;
+    }
+    // A box up now is answered first, as a close waits for it.
+    if (ModalWindow::AnyShown()) {
+        QTimer::singleShot(kQuitRetryMs, this, &frmMain::EndWithoutWindow);
+        return;
+    }
+    close();
 }
 
 void frmMain::AskToStop()

@@ -100,6 +100,9 @@ private:
     void AskToStop();
     // Ends the program as soon as the event loop runs (at once when it does).
     void QuitOnceTheLoopRuns();
+    // The window was destroyed under the program: it ends, a run first
+    // stopped after its file in progress.
+    void EndWithoutWindow();
     // F2: the book's order before Start, in the help viewer's window.
     void ShowOrder();
 
@@ -110,6 +113,7 @@ private:
     bool stopRequested_ = false; // the user asked the run in progress to stop
     bool closeAfterRun_ = false; // and to close the window once it has
     bool askingToStop_ = false;
+    bool windowGone_ = false; // destroyed outright: nothing left to ask on
     bool checkingExtension_ = false;
 
     QFrame* Namep_;

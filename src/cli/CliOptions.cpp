@@ -24,10 +24,29 @@ ParseOutcome Refuse(const QString& message)
     return {std::nullopt, 2, message + u"\nПодробнее: tallyfold-cli --help"_s};
 }
 
+// How a run is stopped, and what it exits with then: Ctrl+C comes as
+// SIGINT, Ctrl+Break as SIGTERM.
+QString StopText(HelpSystem system)
+{
+    if (system == HelpSystem::Windows)
+        return u"  130, 143 запись остановлена клавишами Ctrl+C или Ctrl+Break\n"_s;
+    return u"  129, 130, 143\n"
+           u"           запись остановлена сигналом SIGHUP, SIGINT или SIGTERM\n"_s;
+}
+
+QString ExamplesText(HelpSystem system)
+{
+    if (system == HelpSystem::Windows)
+        return u"  tallyfold-cli --name \"Война и мир\" \"%USERPROFILE%\\Downloads\\Война_и_мир\"\n"
+               u"  tallyfold-cli --move --digits 3 --result E:\\ --name Book7 .\\mp3"_s;
+    return u"  tallyfold-cli --name \"Война и мир\" ~/Загрузки/Война_и_мир\n"
+           u"  tallyfold-cli --move --digits 3 --result /media/card/ --name Book7 ./mp3"_s;
+}
+
 // Qt's help names the program by the path it was started with (on Windows the
 // whole path of the exe); ours names it as the manual does, and ends with what
 // the manual adds.
-QString HelpText(const QCommandLineParser& parser)
+QString HelpText(const QCommandLineParser& parser, HelpSystem system)
 {
     QString text = parser.helpText();
     const QString started = QCoreApplication::arguments().value(0);
@@ -37,17 +56,16 @@ QString HelpText(const QCommandLineParser& parser)
         if (at >= 0)
             text.replace(at, started.size(), u"tallyfold-cli"_s);
     }
-    return text + u"\nКод возврата:\n"
-                  u"  0        все файлы на месте, плей лист записан;\n"
-                  u"  1        часть файлов или плей лист не записаны (причины в сообщении);\n"
-                  u"  2        неверные параметры, имя, число знаков или расширение;\n"
-                  u"  3        обработка остановлена до начала (мало места, папка книги занята…);\n"
-                  u"  129, 130, 143\n"
-                  u"           запись остановлена сигналом SIGHUP, SIGINT или SIGTERM\n"
-                  u"           (продолжится при следующем запуске).\n"
-                  u"\nПримеры:\n"
-                  u"  tallyfold-cli --name \"Война и мир\" ~/Загрузки/Война_и_мир\n"
-                  u"  tallyfold-cli --move --digits 3 --result /media/card/ --name Book7 ./mp3"_s;
+    return text +
+           u"\nКод возврата:\n"
+           u"  0        все файлы на месте, плей лист записан;\n"
+           u"  1        часть файлов или плей лист не записаны (причины в сообщении);\n"
+           u"  2        неверные параметры, имя, число знаков или расширение;\n"
+           u"  3        обработка остановлена до начала (мало места, папка книги занята…);\n"_s +
+           StopText(system) +
+           u"           (продолжится при следующем запуске).\n"
+           u"\nПримеры:\n"_s +
+           ExamplesText(system);
 }
 
 QString AbsoluteFolder(const QString& path)
@@ -58,7 +76,7 @@ QString AbsoluteFolder(const QString& path)
 } // namespace
 
 ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir,
-                              const QString& noDefaultWhy)
+                              const QString& noDefaultWhy, HelpSystem system)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -90,7 +108,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defau
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help))
-        return {std::nullopt, 0, HelpText(parser)};
+        return {std::nullopt, 0, HelpText(parser, system)};
     if (parser.isSet(version))
         return {std::nullopt, 0, VersionText(u"tallyfold-cli"_s)};
 

@@ -29,10 +29,20 @@ struct ParseOutcome
     QString output;                    // what to print (stdout for 0, stderr for 2)
 };
 
+// Whose paths and stop keys --help shows.
+enum class HelpSystem
+{
+    Posix,   // ~/Загрузки/, /media/card/, SIGHUP, SIGINT and SIGTERM
+    Windows, // %USERPROFILE%\Downloads\, E:\, Ctrl+C and Ctrl+Break
+};
+
+// The system the program runs on.
+HelpSystem ThisSystem();
+
 // Parses arguments (the program name first). defaultResultDir is used when no
 // --result is given; empty when there is none, and noDefaultWhy then says why.
 // A refusal's output ends with a pointer to --help.
 ParseOutcome ParseCommandLine(const QStringList& arguments, const QString& defaultResultDir,
-                              const QString& noDefaultWhy = {});
+                              const QString& noDefaultWhy = {}, HelpSystem system = ThisSystem());
 
 } // namespace tallyfold::cli

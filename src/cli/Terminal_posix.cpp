@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/OutputEncoding.h"
 #include "cli/Terminal.h"
 
 #include <QStringEncoder>
@@ -20,12 +21,12 @@ bool TerminalTakesEscapes()
 
 namespace {
 
-// Text in the charset of the user's locale (LANG=C, ru_RU.CP1251), a
+// Text in the charset of the user's locale (ru_RU.KOI8-R, ru_RU.CP1251), a
 // character it lacks as '?'; Qt's own local 8-bit encoding is always UTF-8.
 QByteArray InLocaleCharset(const QString& text)
 {
-    static const QByteArray charset = ::nl_langinfo(CODESET);
-    if (charset == "UTF-8")
+    static const QByteArray charset = OutputCharset(::nl_langinfo(CODESET));
+    if (charset.compare("UTF-8", Qt::CaseInsensitive) == 0)
         return text.toUtf8();
     QStringEncoder encoder(charset.constData());
     if (!encoder.isValid())

@@ -100,6 +100,9 @@ int ListSources(AppState& state, bool finishing)
         PrintError(texts::FolderUnreadable(folder, listing.error));
     else
         PrintError(u"mp3-файлов, в папке: \n"_s + folder + u"\nне обнаружено"_s);
+    // Why a folder of other audio is no book.
+    if (const QString other = texts::OtherAudioNote(listing.value); !other.isEmpty())
+        PrintError(other);
     return kBadInput;
 }
 
@@ -154,6 +157,8 @@ int Run(const cli::CliOptions& options)
 
     if (options.dryRun) {
         PrintOutput(BookOrderText(state, options.bookName, options.digits, options.extension));
+        if (const QString other = texts::OtherAudioNote(state.SourceListing); !other.isEmpty())
+            PrintOutput(other);
         return kAllArrived;
     }
 

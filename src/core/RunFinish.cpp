@@ -2,6 +2,7 @@
 #include "core/RunFinish.h"
 
 #include "core/BookNaming.h"
+#include "core/CardOrder.h"
 #include "core/PlanCheck.h"
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
@@ -76,6 +77,34 @@ texts::Shortfall ShortfallOf(const PreparedRun& run, int arrived, const QString&
     return shortfall;
 }
 
+// The book folder laid out again on a card when it held entries before the
+// run: its chapters in numbered order, then the playlist when it is inside,
+// as a fresh book stands.
+LaidOut LayOutAgain(const AppState& state, const PreparedRun& run, const QString& bookName,
+                    const QStringList& arrived, const OpResult& playlist)
+{
+    if (!run.heldEntries)
+        return {};
+    QStringList names = arrived;
+    if (state.Options.PlayInside == 1 && playlist.ok())
+        names.append(PlaylistName(bookName));
+    return LayOutBook(run.folders, run.bookFolder, bookName, names);
+}
+
+// What the completion message says of the order on the card.
+QString OrderLine(const LaidOut& laid)
+{
+    switch (laid.outcome) {
+    case LaidOut::Repaired:
+        return u"\r\n"_s + texts::OrderRepaired();
+    case LaidOut::Failed:
+        return u"\r\n"_s + texts::OrderNotRepaired(laid.failed.path, laid.failed.error);
+    case LaidOut::NotNeeded:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& run,
@@ -100,20 +129,26 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
         left = run.folders.RemoveEmptiedSources(run.discs);
     const EarlierBook earlier =
         run.replacing ? RemoveEarlierBook(run, bookName, left) : EarlierBook{};
-    const bool planKept = summary.failed > 0 || !playlist.ok();
+    // Before the plan goes: files left beside the book keep it for a rerun.
+    const LaidOut laid = LayOutAgain(state, run, bookName, arrived, playlist);
+    const bool planKept = summary.failed > 0 || !playlist.ok() || laid.stranded;
     if (!planKept) {
         if (const OpResult removed = RemoveFile(PlanFilePath(run.folders.InBook())); !removed.ok())
             left.append({PlanFilePath(run.bookFolder), removed.error, {}});
     }
 
-    if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty()) {
+    if (summary.failed == 0 && run.unplanned.isEmpty() && playlist.ok() && left.isEmpty() &&
+        !laid.stranded) {
         summary.outcome = RunSummary::AllArrived;
         QString text = texts::AllArrived(int(run.jobs.size()), extension);
         if (earlier.removed > 0)
             text += u"\r\n"_s + texts::EarlierFilesRemoved(earlier.removed);
         if (!earlier.kept.isEmpty())
             text += u"\r\n"_s + texts::KeptInBookFolder(earlier.kept);
-        host.events.Tell(Severity::Information, text);
+        // The files are all there, but a player would play them out of order.
+        const Severity severity =
+            laid.outcome == LaidOut::Failed ? Severity::Error : Severity::Information;
+        host.events.Tell(severity, text + OrderLine(laid));
         return summary;
     }
     texts::Shortfall shortfall =
@@ -122,7 +157,7 @@ RunSummary FinishRun(const AppState& state, const RunHost& host, PreparedRun& ru
     shortfall.earlierRemoved = earlier.removed;
     shortfall.keptInBook = earlier.kept;
     shortfall.retry = planKept;
-    host.events.Tell(Severity::Error, texts::Incomplete(shortfall, extension));
+    host.events.Tell(Severity::Error, texts::Incomplete(shortfall, extension) + OrderLine(laid));
     return summary;
 }
 

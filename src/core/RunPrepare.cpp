@@ -2,6 +2,7 @@
 #include "core/RunPrepare.h"
 
 #include "core/BookNaming.h"
+#include "core/CardOrder.h"
 #include "core/Playlist.h"
 #include "core/RunTexts.h"
 #include "core/SubProcess.h"
@@ -87,13 +88,19 @@ bool PlanJobs(const AppState& state, const RunHost& host, const QString& bookNam
 // Starting over removes what the interrupted run wrote: only while every
 // planned source is still there as planned, so that no chapter in the book
 // folder is the last copy of its file (a move's arrived ones are), and
-// only for a copy, as a move replaces nothing.
-bool MayStartOver(const PreparedRun& run)
+// only for a copy, as a move replaces nothing. Empty when it may; else why
+// the book can only be continued.
+QString WhyOnlyContinued(const PreparedRun& run, const QString& bookName)
 {
-    return !run.move && std::all_of(run.jobs.begin(), run.jobs.end(), [&](const Job& job) {
+    if (run.move)
+        return texts::OnlyContinuedAfterMove(bookName);
+    const auto changed = std::find_if(run.jobs.begin(), run.jobs.end(), [&](const Job& job) {
         const Result<FileStamp> now = StampOf(run.plan.sourceDir + job.planned.source);
-        return now.ok() && now.value == job.planned.stamp;
+        return !now.ok() || now.value != job.planned.stamp;
     });
+    return changed == run.jobs.end()
+               ? QString()
+               : texts::OnlyContinuedSourceChanged(bookName, changed->planned.source);
 }
 
 // Whether the run may take up what the book folder holds: an interrupted
@@ -107,7 +114,12 @@ std::optional<RunSummary::Outcome> NotAgreed(const RunHost& host, const QString&
     if (run.resumed) {
         if (host.questions.Resume(bookName, CountInPlace(run.jobs), int(run.jobs.size())))
             return std::nullopt;
-        if (!MayStartOver(run) || !host.questions.StartOver(bookName, entries))
+        // A "Нет" that does nothing would look like a key that went astray.
+        if (const QString why = WhyOnlyContinued(run, bookName); !why.isEmpty()) {
+            host.events.Tell(Severity::Information, why);
+            return RunSummary::Declined;
+        }
+        if (!host.questions.StartOver(bookName, entries))
             return RunSummary::Declined;
         // Planned afresh by the caller; what the run wrote goes as a replace's would.
         run.resumed = false;
@@ -242,6 +254,15 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
         return {};
     }
     run.folders = std::move(folders.value);
+    // A layout cut short left files beside the book: they are the book's.
+    if (run.folders.BookHeld()) {
+        if (const OpResult restored =
+                RestoreLaidOut(run.folders, state.ResultDir, bookName, refused);
+            !restored.ok()) {
+            Refuse(host.events, texts::OrderFolderForeign(refused.path, refused.error));
+            return {};
+        }
+    }
     // A killed run's temporary files would count against the room.
     RemoveStaleTemporaries(run.folders.InBook());
     RemoveStaleTemporariesOf(ReachedPlaylistPath(state, bookName, run.folders));
@@ -259,6 +280,7 @@ Preparation PrepareRun(const AppState& state, const RunHost& host, const QString
     if (run.resumed && (digitCount.toInt() != run.shape.digits || extension != run.shape.extension))
         host.events.Tell(Severity::Information,
                          texts::ResumedAsPlanned(run.shape.digits, run.shape.extension));
+    run.heldEntries = run.resumed || run.replacing;
     if (!CheckRoom(state, run.bookFolder, run.jobs, host.events) ||
         !ReadyBookFolder(host.events, bookName, run))
         return {};

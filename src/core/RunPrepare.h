@@ -30,7 +30,10 @@ struct PreparedRun
     bool move = false;
     bool resumed = false;   // an interrupted run's plan file is being finished
     bool replacing = false; // the user let the run replace an earlier book
-    PlanShape shape;        // the targets' digit count and extension
+    // The book folder held entries before this run: a FAT or exFAT card
+    // puts the new ones in freed places, so the folder is laid out again.
+    bool heldEntries = false;
+    PlanShape shape; // the targets' digit count and extension
 };
 
 struct Preparation

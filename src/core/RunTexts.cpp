@@ -4,6 +4,8 @@
 #include "services/names/FileNames.h"
 #include "services/platform/FailureReason.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tallyfold::texts {
@@ -94,6 +96,22 @@ QString ListingNotes(const BookListing& listing)
     return lines.join(kCrLf);
 }
 
+QString OtherAudioNote(const BookListing& listing)
+{
+    if (listing.otherAudio.isEmpty())
+        return {};
+    QList<std::pair<QString, int>> counts;
+    for (auto it = listing.otherAudio.cbegin(); it != listing.otherAudio.cend(); ++it)
+        counts.append({it.key(), it.value()});
+    // The map holds them by name: a stable sort keeps that among equal counts.
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList parts;
+    for (const auto& [extension, files] : counts)
+        parts.append(QString::number(files) + u' ' + extension);
+    return u"Не входят в книгу (не mp3): "_s + parts.join(u", "_s) + u'.';
+}
+
 QString RoomUnknown(const QString& resultDir)
 {
     return u"Не удаётся определить свободное место на диске: "_s + Quoted(resultDir);
@@ -162,6 +180,19 @@ QString StartOverQuestion(const QString& bookName, int entries)
            QString::number(entries) + u") будут заменены."_s;
 }
 
+QString OnlyContinuedAfterMove(const QString& bookName)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: перемещённые файлы есть только в папке книги."_s;
+}
+
+QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source)
+{
+    return u"Книгу "_s + Quoted(bookName) +
+           u" можно только продолжить: исходный файл удалён или изменён: "_s +
+           ShownFileName(source) + u'.';
+}
+
 QString FinishQuestion(const QString& bookName)
 {
     return u"Запись книги "_s + Quoted(bookName) + u" прервалась перед плей листом. Дописать её?"_s;
@@ -176,6 +207,27 @@ QString KeptInBookFolder(const QStringList& names)
 {
     return u"Оставлено в папке книги: "_s + ShownFileName(names.first()) +
            AndMore(int(names.size()) - 1) + u'.';
+}
+
+QString OrderRepaired()
+{
+    return u"Порядок файлов на карте исправлен."_s;
+}
+
+QString OrderNotRepaired(const QString& path, int error)
+{
+    if (error == 0)
+        return u"Порядок файлов на карте не исправлен: папка "_s + Quoted(ShownFileName(path)) +
+               u" читается не по номерам."_s;
+    return WithReason(u"Порядок файлов на карте не исправлен: "_s + ShownFileName(path), error);
+}
+
+QString OrderFolderForeign(const QString& path, int error)
+{
+    if (error == kForeignEntry)
+        return u"В папке "_s + Quoted(ShownFileName(path)) +
+               u" не только файлы этой книги. Запись остановлена, папка оставлена как есть."_s;
+    return WithReason(u"Не удаётся вернуть файлы книги из папки "_s + ShownFileName(path), error);
 }
 
 QString AllArrived(int files, const QString& extension)

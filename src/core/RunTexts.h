@@ -29,6 +29,9 @@ QString FolderNotOpened(const QString& folder, int error, const QString& owner =
 // What a listing left out, a line each (CR LF between), empty when nothing:
 // the folder it could not read, the links it did not follow.
 QString ListingNotes(const BookListing& listing);
+// The audio the book leaves out, most files first, then by name:
+// "Не входят в книгу (не mp3): 3 m4b, 1 ogg."; empty when there is none.
+QString OtherAudioNote(const BookListing& listing);
 QString RoomUnknown(const QString& resultDir);
 // The figures the room test compared: the free bytes, and the need in whole
 // allocation units.
@@ -48,6 +51,11 @@ QString MoveReplacesNothing(const QString& bookName, int entries);
 QString ResumeQuestion(const QString& bookName, int inPlace, int planned);
 // After a declined resume: the book written afresh over what the run left.
 QString StartOverQuestion(const QString& bookName, int entries);
+// Why a declined resume is not followed by that question: a move's arrived
+// files exist nowhere else, and so does a chapter whose source went or
+// changed (named as planned, "CD1/03.mp3").
+QString OnlyContinuedAfterMove(const QString& bookName);
+QString OnlyContinuedSourceChanged(const QString& bookName, const QString& source);
 // Open of a source folder whose book was cut short just before its playlist.
 QString FinishQuestion(const QString& bookName);
 
@@ -55,6 +63,13 @@ QString FinishQuestion(const QString& bookName);
 QString EarlierFilesRemoved(int files);
 // What a replace left in the book folder that is not the book's.
 QString KeptInBookFolder(const QStringList& names);
+// The book folder's order on the card: laid out again, or why not (error 0:
+// read back out of order all the same).
+QString OrderRepaired();
+QString OrderNotRepaired(const QString& path, int error);
+// Why the files a layout left beside the book cannot come back (kForeignEntry:
+// the folder holds what is not the book's).
+QString OrderFolderForeign(const QString& path, int error);
 
 // "Сохранено успешно 12gkf-файлов!"
 QString AllArrived(int files, const QString& extension);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRect>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -20,5 +21,11 @@ void FixWindowFrame(QWidget* window, bool closable);
 // of the same program (the same window class) that no other window owns, in
 // window's coordinates; the one furthest down and right of several.
 std::optional<QRect> OtherInstanceFrame(QWidget* window);
+
+// Calls then once when window's native window is destroyed outright by
+// another program (X11: a client destroys it, with no close request, so Qt
+// sends no close event). Windows lets no other program destroy a window of
+// ours: nothing is watched there. Lasts as long as window.
+void WhenDestroyedOutright(QWidget* window, std::function<void()> then);
 
 } // namespace tallyfold

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/WindowFrame.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -157,6 +160,48 @@ std::optional<QRect> OtherInstanceFrame(QWidget* window)
     const qreal ratio = window->devicePixelRatioF();
     return QRect(QPoint(qRound(found->x() / ratio), qRound(found->y() / ratio)),
                  QSize(qRound(found->width() / ratio), qRound(found->height() / ratio)));
+}
+
+namespace {
+
+// Qt's xcb plugin handles no DestroyNotify of its own windows: the widget
+// would go on as if shown, and the program without a window.
+class DestroyWatch final : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    DestroyWatch(QWidget* window, std::function<void()> then)
+        : QObject(window), window_(window), then_(std::move(then))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override
+    {
+        if (type != "xcb_generic_event_t" || !then_ || !window_)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        // Qt forgets a window it destroys itself before the notice comes,
+        // and a window it made anew has another id.
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (window_->internalWinId() == 0 || destroyed->window != window_->internalWinId())
+            return false;
+        std::exchange(then_, nullptr)();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void()> then_;
+};
+
+} // namespace
+
+void WhenDestroyedOutright(QWidget* window, std::function<void()> then)
+{
+    if (Connection())
+        new DestroyWatch(window, std::move(then)); // a child of window
 }
 
 void FixWindowFrame(QWidget* window, bool closable)

@@ -107,6 +107,11 @@ std::optional<QRect> OtherInstanceFrame(QWidget* window)
                  QSize(qRound(found.width() / ratio), qRound(found.height() / ratio)));
 }
 
+void WhenDestroyedOutright(QWidget* /*window*/, std::function<void()> /*then*/)
+{
+    // DestroyWindow works only on the thread that made the window.
+}
+
 void FixWindowFrame(QWidget* window, bool closable)
 {
     const HWND hwnd = reinterpret_cast<HWND>(window->winId());

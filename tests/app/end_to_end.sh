@@ -278,16 +278,21 @@ xclip -o -selection clipboard | cmp -s - "$app/ReadMe.txt" ||
 keys_to "^Помощь$" Escape
 wait_until_gone "^Помощь$"
 
+# Waits up to 10 s for the program to end; fails with the message if not.
+ended_or_fail() {
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    fail "$1"
+}
+
 # Enter on the focused Quit ends the program, without a run.
 entries() { find "$1" -mindepth 1 -maxdepth 1 | wc -l; }
 before=$(entries "$app/Results")
 sleep 0.4 # keys pressed just after the viewer closed are not the window's
 keys_to "$main" Tab Return # from Open to Quit
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
+ended_or_fail "Quit did not end the program"
 wait "$pid" || fail "tallyfold exited with an error"
 pid=
 [[ "$(entries "$app/Results")" == "$before" ]] || fail "Enter on Quit started a run"
@@ -322,29 +327,47 @@ kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null || true
 pid=
 
+# Starts BOOK from FOLDER, 40 files of which each copy costs 0.15 s (its
+# times are set once), so that the run lasts; returns while it is under way.
+start_long_run() {
+    local folder=$2
+    mkdir -p "$folder"
+    for k in $(seq -w 1 40); do
+        head -c 3000 /dev/urandom >"$folder/$k.mp3"
+    done
+    env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null \
+        -e trace=utimensat -e inject=utimensat:delay_exit=150000 \
+        "$app/tallyfold" "$folder" &
+    pid=$!
+    WINDOW_WAIT_POLLS=600 answer_message "^Сообщение\.$"
+    main_active
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+    sleep 1.5 # the run is under way
+}
+
+# The run of BOOK from FOLDER stopped after a file: the files made are whole
+# and the plan stays.
+stopped_whole() {
+    local book=$app/Results/$1 made
+    made=$(find "$book" -name '*.gkf' | wc -l)
+    ((made > 0 && made < 40)) || fail "the stopped run of $1 made $made of 40 files"
+    [[ -f "$book/.tallyfold-plan" ]] || fail "the stopped run of $1 left no plan"
+    for k in $(seq 1 "$made"); do
+        cmp -s "$2/$(printf %02d "$k").mp3" "$book/$(printf %04d "$k").gkf" ||
+            fail "file $k of the stopped run of $1 is not whole"
+    done
+}
+
 # Esc during a long run (under a window manager: closing the window) asks;
 # "Дда" stops it after the file in progress: the files made are whole, the
-# plan stays, and a close ends the program after the message. Each copied
-# file costs 0.15 s (its times are set once), so the run lasts.
+# plan stays, and a close ends the program after the message.
 stop_a_run() {
     if ! command -v strace >/dev/null; then
         echo "SKIP: no strace"
         return 0
     fi
-    local long=$app/Длинная sources=40
-    mkdir -p "$long"
-    for k in $(seq -w 1 "$sources"); do
-        head -c 3000 /dev/urandom >"$long/$k.mp3"
-    done
-    env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null \
-        -e trace=utimensat -e inject=utimensat:delay_exit=150000 \
-        "$app/tallyfold" "$long" &
-    pid=$!
-    WINDOW_WAIT_POLLS=600 answer_message "^Сообщение\.$"
-    main_active
-    xdotool type --delay 30 "Long1"
-    xdotool key Return
-    sleep 1.5 # the run is under way
+    start_long_run Long1 "$app/Длинная"
     if [[ -n "$window_manager" ]]; then
         keys_to "$main" alt+F4
     else
@@ -355,21 +378,10 @@ stop_a_run() {
     keys_to "^Вопрос$" shift+Tab Return # from "Нет" to "Дда"
     wait_until_gone "^Вопрос$"
     wait_for_window "^Сообщение\.$" >/dev/null # "Сохранено N из 40 gkf-файлов." and how to go on
-    local made
-    made=$(find "$app/Results/Long1" -name '*.gkf' | wc -l)
-    ((made > 0 && made < sources)) || fail "the stopped run made $made of $sources files"
-    [[ -f "$app/Results/Long1/.tallyfold-plan" ]] || fail "the stopped run left no plan"
-    for k in $(seq 1 "$made"); do
-        cmp -s "$long/$(printf %02d "$k").mp3" "$app/Results/Long1/$(printf %04d "$k").gkf" ||
-            fail "file $k of the stopped run is not whole"
-    done
+    stopped_whole Long1 "$app/Длинная"
     answer_message "^Сообщение\.$"
     if [[ -n "$window_manager" ]]; then
-        for _ in $(seq 200); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        ! kill -0 "$pid" 2>/dev/null || fail "the program stayed after the close that stopped it"
+        ended_or_fail "the program stayed after the close that stopped it"
     fi
     # The program is strace's child: ending strace alone would leave it.
     pkill -P "$pid" -x tallyfold 2>/dev/null || true
@@ -377,6 +389,31 @@ stop_a_run() {
     pid=
 }
 stop_a_run
+
+# The main window destroyed outright (no close request, as xdotool's
+# windowclose does) ends the program: at once when idle; during a run after
+# the file in progress, with the plan kept and the run's message shown first.
+destroyed_window() {
+    env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 "$app/tallyfold" &
+    pid=$!
+    xdotool windowclose "$(wait_for_window "$main")"
+    ended_or_fail "the program stayed without its window"
+    wait "$pid" || fail "tallyfold ended with an error once its window was destroyed"
+    pid=
+    if ! command -v strace >/dev/null; then
+        echo "SKIP: no strace"
+        return 0
+    fi
+    start_long_run Long2 "$app/Длинная2"
+    xdotool windowclose "$(wait_for_window "$main")"
+    wait_for_window "^Сообщение\.$" >/dev/null # "Сохранено N из 40 gkf-файлов."
+    stopped_whole Long2 "$app/Длинная2"
+    answer_message "^Сообщение\.$"
+    ended_or_fail "the program stayed after its run, without its window"
+    wait "$pid" 2>/dev/null || true
+    pid=
+}
+destroyed_window
 
 # A volume whose statfs never answers does not hold up the picker: a FUSE
 # server of our own, mounted in a mount namespace that only the program sees.

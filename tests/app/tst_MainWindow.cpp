@@ -681,6 +681,39 @@ private slots:
     }
 #endif
 
+    // The audio the book will not hold is named under the count, and under
+    // "не обнаружено" when it is all the folder has.
+    void openNamesTheAudioTheBookWillNotHold_data()
+    {
+        QTest::addColumn<int>("chapters");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("before"); // the message: before, the folder, after
+        QTest::addColumn<QString>("after");
+        const QString line = u"Не входят в книгу (не mp3): 3 m4b, 1 flac, 1 ogg."_s;
+        QTest::newRow("chapters beside them")
+            << 2 << u"Сообщение."_s << QString() << u"\nОбнаружено 2 mp3-файлов.\n"_s + line;
+        QTest::newRow("no mp3 at all")
+            << 0 << u"Это как понимать?"_s << u"mp3-файлов, в папке: \n"_s
+            << u"\nне обнаружено\n"_s + line;
+    }
+
+    void openNamesTheAudioTheBookWillNotHold()
+    {
+        QFETCH(int, chapters);
+        QFETCH(QString, title);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        MakeSources(u"Мастер"_s, chapters);
+        for (const QString& other : {u"Часть 1.m4b"_s, u"Часть 2.m4b"_s, u"Часть 3.M4B"_s,
+                                     u"Отрывок.ogg"_s, u"Интервью.FLAC"_s, u"cover.jpg"_s})
+            WriteBytes(root_ + u"Мастер/"_s + other, "not mp3");
+        SeenMessage found;
+        PickFolder(u"Мастер"_s);
+        Expect(title, &found);
+        window_->Open();
+        QCOMPARE(found.text, before + root_ + u"Мастер/"_s + after);
+    }
+
     void openFindsFilesOrSaysThereAreNone()
     {
         MakeSources(u"Сказки"_s, 3);

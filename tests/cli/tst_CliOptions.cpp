@@ -98,6 +98,36 @@ private slots:
         QVERIFY(statuses > help.output.indexOf(u"--version"_s));
         QVERIFY(examples > statuses);
     }
+
+    // Each system's help gives its own paths and its own way to stop a run.
+    void theHelpGivesItsSystemsPathsAndStops_data()
+    {
+        QTest::addColumn<HelpSystem>("system");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("saysNot");
+        const QStringList posix{u"~/Загрузки/"_s, u"--result /media/card/ "_s, u"SIGINT"_s,
+                                u"129, 130, 143"_s};
+        const QStringList windows{u"\"%USERPROFILE%\\Downloads\\Война_и_мир\""_s,
+                                  u"--result E:\\ "_s, u".\\mp3"_s, u"Ctrl+C"_s,
+                                  u"\n  130, 143 "_s};
+        QTest::newRow("POSIX") << HelpSystem::Posix << posix << windows;
+        QTest::newRow("Windows") << HelpSystem::Windows << windows
+                                 << posix + QStringList{u"SIG"_s, u"129"_s, u"/media"_s};
+    }
+
+    void theHelpGivesItsSystemsPathsAndStops()
+    {
+        QFETCH(HelpSystem, system);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, saysNot);
+        const QString help = ParseCommandLine(Args({u"--help"_s}), {}, {}, system).output;
+        for (const QString& text : says)
+            QVERIFY2(help.contains(text), qPrintable(text));
+        for (const QString& text : saysNot)
+            QVERIFY2(!help.contains(text), qPrintable(text));
+        // Both go on as the manual does after the stop.
+        QVERIFY(help.contains(u"           (продолжится при следующем запуске).\n\nПримеры:\n"_s));
+    }
 };
 
 TALLYFOLD_TEST(CliOptionsTest)

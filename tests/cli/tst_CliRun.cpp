@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -141,22 +142,58 @@ private slots:
         QCOMPARE(Entries(result_ + u"Book7"_s).size(), 3);
     }
 
-    // Under a locale whose charset is not UTF-8 the text is in that charset,
-    // a character it lacks as '?'.
+    // Without a locale (cron, a container, env -i), under C or POSIX or one
+    // that is not installed, the text is UTF-8, not question marks; under a
+    // real 8-bit locale it is in that charset, a character it lacks as '?'.
+    void theTextIsInTheLocalesCharset_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("env -i") << QStringList{} << QByteArray("UTF-8");
+        QTest::newRow("LANG=C") << QStringList{u"LANG=C"_s} << QByteArray("UTF-8");
+        QTest::newRow("LC_ALL=POSIX")
+            << QStringList{u"LANG=ru_RU.UTF-8"_s, u"LC_ALL=POSIX"_s} << QByteArray("UTF-8");
+        QTest::newRow("not installed") << QStringList{u"LANG=xx_YY.UTF-8"_s} << QByteArray("UTF-8");
+        QTest::newRow("KOI8-R") << QStringList{u"LANG=ru_RU.KOI8-R"_s} << QByteArray("KOI8-R");
+    }
+
     void theTextIsInTheLocalesCharset()
     {
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, charset);
+        // The locale is made here: glibc finds it through LOCPATH.
+        const QString locales = dir_->path() + u"/locales"_s;
+        if (charset != "UTF-8") {
+            if (QStandardPaths::findExecutable(u"localedef"_s).isEmpty())
+                QSKIP("no localedef to make a KOI8-R locale");
+            QVERIFY(QDir().mkpath(locales));
+            const QString name = QString::fromLatin1(charset);
+            QCOMPARE(QProcess::execute(u"localedef"_s, {u"-i"_s, u"ru_RU"_s, u"-f"_s, name,
+                                                        locales + u"/ru_RU."_s + name}),
+                     0);
+        }
         MakeSources(1);
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"LC_ALL"_s, u"C"_s);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TALLYFOLD_CLI_PATH),
-                      {u"--result"_s, result_, u"--name"_s, u"abc"_s, source_});
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 2);
-        const QByteArray err = process.readAllStandardError();
-        QVERIFY2(err.startsWith("tallyfold-cli: ??? ????? "), err.constData()); // "Имя книги "
-        QVERIFY(std::none_of(err.begin(), err.end(), [](char c) { return c & 0x80; }));
+        const auto run = [&](const QStringList& args) {
+            QProcess process;
+            QProcessEnvironment empty;
+            for (const QString& pair : environment)
+                empty.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+            if (charset != "UTF-8")
+                empty.insert(u"LOCPATH"_s, locales);
+            process.setProcessEnvironment(empty);
+            process.start(QStringLiteral(TALLYFOLD_CLI_PATH), args);
+            process.waitForFinished(60000);
+            return process.readAllStandardOutput();
+        };
+        QStringEncoder encoder(charset.constData());
+        QCOMPARE(run({u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_}),
+                 QByteArray(encoder.encode(u"Сохранено успешно 1gkf-файлов!\n"_s)));
+        QCOMPARE(Entries(result_ + u"Book7"_s).size(), 1);
+        // KOI8-R has no guillemets.
+        const QByteArray help = run({u"--help"_s});
+        const QString lacking =
+            charset == "UTF-8" ? u"(по умолчанию «rezult»"_s : u"(по умолчанию ?rezult?"_s;
+        QVERIFY2(help.contains(QByteArray(encoder.encode(lacking))), help.constData());
     }
 
     // A folder whose name is CP1251 bytes, as a Windows archive leaves it,
@@ -240,6 +277,42 @@ private slots:
                           u"Плей лист: СКАЗ_0ки.m3u в папке результатов\n"_s);
         QCOMPARE(Entries(result_), QStringList());
         QCOMPARE(Entries(source_).size(), 2);
+    }
+
+    // The audio the book will not hold is named after the order, and is why
+    // a folder of it alone is no book.
+    void otherAudioIsNamed_data()
+    {
+        QTest::addColumn<int>("chapters");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString line = u"Не входят в книгу (не mp3): 3 m4b, 1 flac, 1 ogg.\n"_s;
+        QTest::newRow("chapters beside them")
+            << 2 << 0
+            << u"0001.gkf  ←  Глава 1.mp3\n0002.gkf  ←  Глава 2.mp3\n\n"
+               u"Плей лист: BOOK_007.m3u в папке результатов\n"_s +
+                   line
+            << QString();
+        QTest::newRow("no mp3 at all")
+            << 0 << 2 << QString() << u"не обнаружено\ntallyfold-cli: "_s + line;
+    }
+
+    void otherAudioIsNamed()
+    {
+        QFETCH(int, chapters);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        MakeSources(chapters);
+        for (const QString& other : {u"Часть 1.m4b"_s, u"Часть 2.m4b"_s, u"Часть 3.M4B"_s,
+                                     u"Отрывок.ogg"_s, u"Интервью.FLAC"_s, u"cover.jpg"_s})
+            WriteBytes(source_ + other, "not mp3");
+        const Outcome run =
+            RunCli({u"--result"_s, result_, u"--name"_s, u"Book7"_s, u"--dry-run"_s, source_});
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, out);
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.endsWith(err), qPrintable(run.err));
     }
 
     void aBookInDiscFolders()

@@ -586,7 +586,8 @@ private slots:
         InterruptedMove();
         recorder_.resumeAnswer = false;
         QCOMPARE(Run().outcome, RunSummary::Declined);
-        QCOMPARE(recorder_.calls, QStringList{u"resume Book7 3/5?"_s});
+        // Why no "start over" question follows is said.
+        QCOMPARE(recorder_.calls, (QStringList{u"resume Book7 3/5?"_s, u"information"_s}));
         QCOMPARE(Entries(Source()), (QStringList{u"3.mp3"_s, u"4.mp3"_s, u"5.mp3"_s}));
         QVERIFY(ReadPlanFile(Result() + u"Book7"_s).ok());
     }
@@ -594,25 +595,37 @@ private slots:
     // "Нет" to the resume asks whether to write the book afresh, but only
     // where every chapter in the book folder still has its source: a fresh
     // plan replaces the interrupted one and removes its files as a replace.
+    // Where it may not, the user is told why the book can only go on.
     void aDeclinedResumeStartsOverOnlyWhereNothingIsLost_data()
     {
         QTest::addColumn<bool>("moveNow");
-        QTest::addColumn<bool>("sourceGone"); // 1.mp3 went after 0001 arrived
+        QTest::addColumn<QString>("source"); // what became of a source after 0001 arrived
         QTest::addColumn<bool>("startOver");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("a copy, started over") << false << false << true << true;
-        QTest::newRow("a copy, declined again") << false << false << false << true;
-        QTest::newRow("a move: its chapters are the only copies") << true << true << true << false;
-        QTest::newRow("a chapter whose source went") << false << true << true << false;
-        QTest::newRow("a copy taken up as a move") << true << false << true << false;
+        QTest::addColumn<QString>("why");
+        const QString afterMove = u"Книгу \"Book7\" можно только продолжить: перемещённые файлы "
+                                  u"есть только в папке книги."_s;
+        const QString changed =
+            u"Книгу \"Book7\" можно только продолжить: исходный файл удалён или изменён: "_s;
+        QTest::newRow("a copy, started over") << false << u"kept"_s << true << true << QString();
+        QTest::newRow("a copy, declined again") << false << u"kept"_s << false << true << QString();
+        QTest::newRow("a move: its chapters are the only copies")
+            << true << u"1.mp3 gone"_s << true << false << afterMove;
+        QTest::newRow("a chapter whose source went")
+            << false << u"1.mp3 gone"_s << true << false << changed + u"1.mp3."_s;
+        QTest::newRow("a chapter whose source was rewritten")
+            << false << u"2.mp3 changed"_s << true << false << changed + u"2.mp3."_s;
+        QTest::newRow("a copy taken up as a move")
+            << true << u"kept"_s << true << false << afterMove;
     }
 
     void aDeclinedResumeStartsOverOnlyWhereNothingIsLost()
     {
         QFETCH(bool, moveNow);
-        QFETCH(bool, sourceGone);
+        QFETCH(QString, source);
         QFETCH(bool, startOver);
         QFETCH(bool, asked);
+        QFETCH(QString, why);
         MakeBook(5);
         const QString book = Result() + u"Book7/"_s;
         QDir().mkpath(book);
@@ -620,10 +633,12 @@ private slots:
         for (int k = 1; k <= 2; ++k)
             QVERIFY(QFile::copy(Source() + u"%1.mp3"_s.arg(k), book + u"000%1.gkf"_s.arg(k)));
         WriteBytes(book + u"0009.gkf"_s, "an earlier book's");
-        if (sourceGone) {
+        if (source == u"1.mp3 gone"_s) {
             QFile::remove(Source() + u"1.mp3"_s);
             Relist();
         }
+        if (source == u"2.mp3 changed"_s)
+            WriteBytes(Source() + u"2.mp3"_s, "retagged since");
         state_.Options.DeleteSource = moveNow ? 1 : 0;
         recorder_.resumeAnswer = false;
         recorder_.startOverAnswer = startOver;
@@ -635,9 +650,12 @@ private slots:
         if (asked)
             questions << u"start Book7 over (3)?"_s;
         QCOMPARE(recorder_.calls.mid(0, questions.size()), questions);
+        if (!why.isEmpty())
+            questions << u"information"_s;
         if (!(asked && startOver)) {
             QCOMPARE(summary.outcome, RunSummary::Declined);
             QCOMPARE(recorder_.calls, questions);
+            QCOMPARE(recorder_.messages.value(0).text, why);
             QCOMPARE(Entries(book), before);
             QVERIFY(ReadPlanFile(book).ok());
             return;

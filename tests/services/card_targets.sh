@@ -23,6 +23,7 @@ done
 work=$(mktemp -d)
 mounts=()
 loops=()
+declare -A servers # the FUSE server of each mount point
 cleanup() {
     local dir
     for dir in "${mounts[@]}"; do
@@ -51,13 +52,22 @@ wait_mounted() {
     return 1
 }
 
+# The mount leaves /proc/mounts before its server has written everything
+# out: an image is read only once the server has exited.
 unmount() {
-    local dir=$1
+    local dir=$1 server=${servers[$1]:-}
     fusermount -u "$dir" || fusermount -u -z "$dir"
     for _ in $(seq 100); do
-        grep -q " $dir " /proc/mounts || return 0
+        grep -q " $dir " /proc/mounts || break
         sleep 0.05
     done
+    [[ -n $server ]] || return 0
+    for _ in $(seq 600); do
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.05
+    done
+    wait "$server" 2>/dev/null
+    unset "servers[$dir]"
 }
 
 # Both FUSE servers stay up only in the foreground.
@@ -68,6 +78,7 @@ mount_exfat() {
     mkdir -p "$dir"
     mounts+=("$dir")
     mount.exfat-fuse -d "$dev" "$dir" >"$work/exfat.log" 2>&1 &
+    servers[$dir]=$!
     wait_mounted "$dir"
 }
 
@@ -76,6 +87,7 @@ mount_fat() {
     mkdir -p "$dir"
     mounts+=("$dir")
     fusefat -f -o rw+ "$image" "$dir" >"$work/fat.log" 2>&1 &
+    servers[$dir]=$!
     wait_mounted "$dir"
 }
 
@@ -333,6 +345,91 @@ check "disc book moved onto exFAT: CD1, CD2, CD10 in order" disc_book_in_order
 check "disc book moved onto exFAT: no emptied folder left" \
     test ! -e "$work/srcD"
 
+# A fresh book with its playlist inside: the chapters in numbered order, the
+# playlist last, as they were written.
+make_source "$work/srcI" 4
+cli --result "$card/" --name BookI --playlist-inside "$work/srcI" >/dev/null
+check "a fresh book with its playlist inside: exit 0" test $? = 0
+
+# A book the card held files of before: new ones land in the places removed
+# ones freed, and a player would play them out of order. The run lays the
+# folder out again.
+# A run of BOOK (6 files of SOURCE) into RESULT killed at its fourth rename
+# (two chapters in), its chapter 1 made anew behind chapter 2 (as a file
+# manager's copy back would), and run again; its messages in $work/BOOK.out.
+scrambled_resume() {
+    local result=$1 book=$2 source=$3
+    shift 3
+    strace -f -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=4 \
+        "$bin/tallyfold-cli" --result "$result/" --name "$book" "$@" "$source" >/dev/null 2>&1
+    [[ -e $result/$book/.tallyfold-plan && -e $result/$book/0002.gkf ]] || return 1
+    cp "$result/$book/0001.gkf" "$work/$book-chapter1"
+    rm "$result/$book/0001.gkf"
+    : >"$result/$book/zz"
+    cp "$work/$book-chapter1" "$result/$book/0001.gkf"
+    rm "$result/$book/zz"
+    cli --result "$result/" --name "$book" "$@" "$source" >"$work/$book.out" 2>&1
+}
+# A book of 6 laid out again: the run says so ($work/BOOK.out), every chapter
+# is its source's, and nothing is left beside the book.
+laid_out_again() {
+    local what=$1 result=$2 book=$3 originals=$4
+    check "$what: says the order is repaired" \
+        grep -q "Порядок файлов на карте исправлен." "$work/$book.out"
+    check "$what: the data" same_as_sources "$result/$book" "$originals" 6
+    check "$what: nothing left beside it" \
+        test -z "$(find "$result" -maxdepth 1 -name '.tallyfold-order-*')"
+}
+if command -v strace >/dev/null; then
+    make_source "$work/srcO" 6
+    scrambled_resume "$card" BookO "$work/srcO"
+    check "a scrambled exFAT book, run again: exit 0" test $? = 0
+    laid_out_again "a scrambled exFAT book, run again" "$card" BookO "$work/srcO.orig"
+fi
+
+# Killed in the middle of laying the folder out, and run again. The renames
+# of a run alike tell which one first brings a file back (strace counts each
+# call of a set apart).
+# Replaces BOOK, a book of 6 with chapters 2 and 4 gone, with the 6 files of
+# SOURCE (made here), the run's command behind the given one.
+replace_earlier() {
+    local book=$1 source=$2
+    shift 2
+    make_source "$work/$book-earlier" 6
+    cli --result "$card/" --name "$book" "$work/$book-earlier" >/dev/null || return 1
+    rm "$card/$book/0002.gkf" "$card/$book/0004.gkf"
+    make_source "$source" 6 5000
+    "$@" "$bin/tallyfold-cli" --result "$card/" --name "$book" --replace "$source" \
+        >"$work/$book.out" 2>&1
+}
+if command -v strace >/dev/null; then
+    replace_earlier BookL "$work/srcL" strace -f -o "$work/renames" \
+        -e trace=rename,renameat,renameat2
+    line=$(grep -nE '^[0-9]+ +rename[a-z0-9]*\((AT_FDCWD, )?"[^"]*\.tallyfold-order-' \
+        "$work/renames" | head -1 | cut -d: -f1)
+    call=$(sed -n "${line:-1}p" "$work/renames" | sed -E 's/^[0-9]+ +([a-z0-9]+)\(.*/\1/')
+    back=$(head -n "${line:-1}" "$work/renames" | grep -cE "^[0-9]+ +$call\(")
+    check "the layout brings files back by renames" test -n "$line"
+    replace_earlier BookC "$work/srcLC" strace -f -o /dev/null -e trace="$call" \
+        -e inject="$call":signal=SIGKILL:when="$back"
+    # Each chapter in the book folder or beside it, whole.
+    chapters_somewhere() {
+        local book=$1 originals=$2 name
+        for k in $(seq 6); do
+            name=$(printf %04d.gkf "$k")
+            cmp -s "$originals/$k.mp3" "$card/$book/$name" ||
+                cmp -s "$originals/$k.mp3" "$card"/.tallyfold-order-*/"$name" || return 1
+        done
+    }
+    check "killed while laid out: the files stand beside the book" \
+        test -n "$(find "$card" -path '*/.tallyfold-order-*/0001.gkf')"
+    check "killed while laid out: every chapter has its name" \
+        chapters_somewhere BookC "$work/srcLC.orig"
+    cli --result "$card/" --name BookC --replace "$work/srcLC" >"$work/BookC.out" 2>&1
+    check "killed while laid out, run again: exit 0" test $? = 0
+    laid_out_again "killed while laid out, run again" "$card" BookC "$work/srcLC.orig"
+fi
+
 unmount "$card"
 # fatsort reads the order from the image on its own, as a second witness.
 fatsort_order() {
@@ -350,6 +447,18 @@ done
 if command -v strace >/dev/null && command -v fatsort >/dev/null; then
     check "BookR, killed and finished, in numbered order as fatsort reads it" \
         test "$(fatsort_order "$exfat_image" /BookR)" = "$(numbered 60)"
+    check "BookC, killed while laid out and finished, in numbered order as fatsort reads it" \
+        test "$(fatsort_order "$exfat_image" /BookC)" = "$(numbered 6)"
+fi
+check "BookI on the exFAT image: numbered, the playlist last" \
+    test "$(python3 "$here/exfat_ls.py" "$exfat_image" /BookI)" = "$(numbered 4; echo BOOK_00I.m3u)"
+if command -v strace >/dev/null; then
+    check "BookO, scrambled and run again, on the exFAT image in numbered order" \
+        test "$(python3 "$here/exfat_ls.py" "$exfat_image" /BookO)" = "$(numbered 6)"
+    if command -v fatsort >/dev/null; then
+        check "BookO in numbered order as fatsort reads it" \
+            test "$(fatsort_order "$exfat_image" /BookO)" = "$(numbered 6)"
+    fi
 fi
 
 # A card with large clusters: the room is counted in them, not in bytes.
@@ -388,6 +497,16 @@ cli --result "$fat/" --name BookG --move "$fat/srcG" >/dev/null
 check "move within FAT32: exit 0" test $? = 0
 check "move within FAT32: the data" same_as_sources "$fat/BookG" "$work/srcG.orig" 3
 
+# A move within the card killed part way, scrambled, and run again.
+if command -v strace >/dev/null; then
+    make_source "$fat/srcA" 6
+    cp -r "$fat/srcA" "$work/srcA.orig"
+    rm -rf "$fat/srcA.orig"
+    scrambled_resume "$fat" BookA "$fat/srcA" --move
+    check "a scrambled move within FAT32, run again: exit 0" test $? = 0
+    laid_out_again "a scrambled move within FAT32, run again" "$fat" BookA "$work/srcA.orig"
+fi
+
 # The copy and move paths themselves, in-process.
 TALLYFOLD_CARD_DIR=$fat/ TALLYFOLD_TEST_CLASS=CardTargetTest QT_QPA_PLATFORM=offscreen \
     bounded "$bin/tallyfold_services_tests" >"$work/card-test.log" 2>&1
@@ -400,6 +519,14 @@ book_order() {
 check "BookG on the FAT32 image in numbered order" test "$(book_order BookG)" = "$(numbered 3)"
 check "Book7 of the file services on the FAT32 image in order" \
     test "$(book_order Book7)" = "$(numbered 4)"
+if command -v strace >/dev/null; then
+    check "BookA, scrambled and run again, on the FAT32 image in numbered order" \
+        test "$(book_order BookA)" = "$(numbered 6)"
+    if command -v fatsort >/dev/null; then
+        check "BookA in numbered order as fatsort reads it" \
+            test "$(fatsort_order "$fat_image" /BookA)" = "$(numbered 6)"
+    fi
+fi
 
 # --- vfat in the kernel, where there is one ----------------------------------
 if grep -qw vfat /proc/filesystems || modprobe vfat 2>/dev/null; then

@@ -28,6 +28,19 @@ void Touch(const QString& path)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
+// ListBookFiles of a folder in dir that holds the files of layout (paths
+// relative to it, empty files).
+Result<BookListing> ListedLayout(const QTemporaryDir& dir, const QStringList& layout,
+                                 QStringList& files)
+{
+    const QString root = WithTrailingSeparator(dir.path());
+    for (const QString& file : layout) {
+        QDir().mkpath(QFileInfo(root + file).absolutePath());
+        Touch(root + file);
+    }
+    return ListBookFiles(root, files, u"*.mp3"_s);
+}
+
 } // namespace
 
 class ListFilesTest : public QObject
@@ -121,16 +134,56 @@ private slots:
         QFETCH(QStringList, book);
         QFETCH(int, discs);
         QTemporaryDir dir;
-        const QString root = WithTrailingSeparator(dir.path());
-        for (const QString& file : layout) {
-            QDir().mkpath(QFileInfo(root + file).absolutePath());
-            Touch(root + file);
-        }
         QStringList files;
-        const Result<BookListing> listed = ListBookFiles(root, files, u"*.mp3"_s);
+        const Result<BookListing> listed = ListedLayout(dir, layout, files);
         QVERIFY(listed.ok());
         QCOMPARE(listed.value.discs, discs);
         QCOMPARE(files, book + QStringList{QString()});
+    }
+
+    // Audio of other formats is counted where the book's files are looked
+    // for, by extension in any letter case; everything else is no audio.
+    void otherAudioIsCountedByFormat_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("counted"); // otherAudio as "ext=files ..."
+        QTest::addColumn<int>("tracks");
+        QTest::newRow("chapters beside an m4b, an ogg and a FLAC")
+            << QStringList{u"01 Глава 1.mp3"_s, u"02 Глава 2.mp3"_s, u"Мастер и Маргарита.m4b"_s,
+                           u"Интервью.FLAC"_s,  u"bonus.ogg"_s,      u"cover.jpg"_s,
+                           u"book.m3u"_s,       u".hidden.ogg"_s,    u"notes.m4b.txt"_s,
+                           u"Extras/talk.wav"_s}
+            << u"flac=1 m4b=1 ogg=1"_s << 2;
+        QTest::newRow("discs, and audio beside them and in them")
+            << QStringList{u"CD1/01.mp3"_s, u"CD2/01.mp3"_s, u"CD2/bonus.Opus"_s,
+                           u"Аудиокнига.m4b"_s, u"Scans/cover.jpg"_s}
+            << u"m4b=1 opus=1"_s << 2;
+        QTest::newRow("no mp3, only an m4b book")
+            << QStringList{u"Часть 1.m4b"_s, u"Часть 2.m4b"_s, u"Часть 3.M4B"_s, u"Отрывок.ogg"_s}
+            << u"m4b=3 ogg=1"_s << 0;
+        QTest::newRow("no mp3, every format in disc folders")
+            << QStringList{u"CD1/a.m4a"_s, u"CD1/b.aac"_s, u"CD2/c.wav"_s, u"CD2/d.WMA"_s,
+                           u"CD2/e.flac"_s}
+            << u"aac=1 flac=1 m4a=1 wav=1 wma=1"_s << 0;
+        QTest::newRow("names that only look like audio")
+            << QStringList{u"ogg"_s, u"m4b.mp3"_s, u"track.flac.part"_s} << QString() << 1;
+    }
+
+    void otherAudioIsCountedByFormat()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, counted);
+        QFETCH(int, tracks);
+        QTemporaryDir dir;
+        QStringList files;
+        const Result<BookListing> listed = ListedLayout(dir, layout, files);
+        QVERIFY(listed.ok());
+        QStringList seen;
+        for (auto it = listed.value.otherAudio.cbegin(); it != listed.value.otherAudio.cend(); ++it)
+            seen << it.key() + u'=' + QString::number(it.value());
+        QCOMPARE(seen.join(u' '), counted);
+        QCOMPARE(int(files.size()) - 1, tracks == 0 ? 1 : tracks);
+        QCOMPARE(files.first().isEmpty(), tracks == 0);
     }
 
     void aDiscFolderNameThatIsNotUtf8IsKept()

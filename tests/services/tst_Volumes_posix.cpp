@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 
@@ -96,6 +99,68 @@ private slots:
         QCOMPARE(mount->type, type);
         QCOMPARE(mount->source, source);
         QCOMPARE(IsPseudoFilesystem(*mount), pseudo);
+    }
+
+    // FAT and exFAT keep the order a player goes by; whether a listing reads
+    // it back depends on the driver.
+    void theOrderAMountKeeps_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("sector");
+        QTest::addColumn<int>("order");
+        const QByteArray exfat = QByteArray("\xeb\x76\x90") + "EXFAT   " + QByteArray(500, 0);
+        const QByteArray ntfs = QByteArray("\xeb\x52\x90") + "NTFS    " + QByteArray(500, 0);
+        const auto mount = [](const char* type) {
+            return QByteArray("51 32 7:0 / /media/card rw - ") + type + " /dev/loop0 rw";
+        };
+        QTest::newRow("vfat") << mount("vfat") << QByteArray() << int(EntryOrder::Listed);
+        QTest::newRow("exfat") << mount("exfat") << QByteArray() << int(EntryOrder::Listed);
+        QTest::newRow("fusefat") << mount("fuse.fusefat") << QByteArray()
+                                 << int(EntryOrder::Listed);
+        QTest::newRow("exfat-fuse") << mount("fuseblk") << exfat << int(EntryOrder::Unlisted);
+        QTest::newRow("exfat-fuse with its subtype")
+            << mount("fuseblk.exfat") << QByteArray() << int(EntryOrder::Unlisted);
+        QTest::newRow("ntfs-3g") << mount("fuseblk") << ntfs << int(EntryOrder::None);
+        QTest::newRow("fuseblk, device unread")
+            << mount("fuseblk") << QByteArray() << int(EntryOrder::None);
+        QTest::newRow("ext4") << mount("ext4") << exfat << int(EntryOrder::None);
+        QTest::newRow("tmpfs") << mount("tmpfs") << QByteArray() << int(EntryOrder::None);
+    }
+
+    void theOrderAMountKeeps()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, sector);
+        QFETCH(int, order);
+        const std::optional<MountEntry> mount = ParseMountInfoLine(line);
+        QVERIFY(mount);
+        QCOMPARE(mount->id, 51ULL);
+        QCOMPARE(int(OrderOfMount(*mount, sector)), order);
+    }
+
+    // The mount of a folder is found by its id: this test's own folder is on
+    // no FAT volume.
+    void aFolderOfThisMachineKeepsNoOrder()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(EntryOrderOf(dir.path()), EntryOrder::None);
+        QCOMPARE(EntryOrderOf(dir.path() + u"/missing"_s), EntryOrder::None);
+    }
+
+    // Every entry, hidden ones and folders too: what the player's card holds.
+    void theVolumesListingHoldsEveryEntry()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(u"CD1"_s);
+        for (const char* name : {"0001.gkf", ".tallyfold-plan"}) {
+            QFile file(dir.path() + u'/' + QLatin1StringView(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Result<QStringList> listed = ListInVolumeOrder(dir.path());
+        QVERIFY(listed.ok());
+        listed.value.sort();
+        QCOMPARE(listed.value, (QStringList{u".tallyfold-plan"_s, u"0001.gkf"_s, u"CD1"_s}));
+        QCOMPARE(ListInVolumeOrder(dir.path() + u"/missing"_s).error, ENOENT);
     }
 
     void aStalledVolumeHoldsOneProbeHoweverOftenTheListIsMade()

@@ -11,11 +11,22 @@ set -euo pipefail
 # shellcheck source=../lib/checks.sh
 . "$(dirname "$0")/../lib/checks.sh"
 app=$1
-cli() { wine "$app/tallyfold-cli.exe" "$@" 2>&1; }
-win() { winepath -w "$1" 2>/dev/null; }
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# A Russian Windows: wine takes the ANSI code page (1251) and the console's
+# (866) from the locale, and needs it made to keep its paths UTF-8.
+mkdir "$work/locales"
+localedef -i ru_RU -f UTF-8 "$work/locales/ru_RU.UTF-8"
+russian() { env LOCPATH="$work/locales" LC_ALL=ru_RU.UTF-8 "$@"; }
+# Into a pipe and no console, the CLI writes the ANSI code page.
+cli() { russian wine "$app/tallyfold-cli.exe" "$@" 2>&1 | iconv -f CP1251 -t UTF-8; }
+win() { winepath -w "$1" 2>/dev/null; }
+# Lines of a batch file run by cmd in a console of its own, on a terminal.
+in_console() {
+    printf '@echo off\r\n%s\r\n' "$@" >"$work/run.bat"
+    russian script -qec "wine cmd /c $(printf %q "$(win "$work/run.bat")")" /dev/null </dev/null
+}
 mkdir -p "$work/Загрузки/Сказки" "$work/Книги"
 for k in 1 2 10; do
     head -c $((k * 3000)) /dev/urandom >"$work/Загрузки/Сказки/Глава $k.mp3"
@@ -50,11 +61,32 @@ check "ReadMe.txt: the settings under %APPDATA%" grep -qF '%APPDATA%\Tallyfold\)
 usage=$(cli --help | head -n 1 | tr -d '\r') || true
 check "help: names the program, not the exe's path ($usage)" test "$(cut -d' ' -f2 <<<"$usage")" = tallyfold-cli
 
+# The help into a file from a console of code page 866, as `more` reads it.
+exe=$(win "$app/tallyfold-cli.exe")
+in_console 'chcp 866 >nul' "\"$exe\" --help >\"$(win "$work")\\help.txt\"" >/dev/null || true
+help=$(iconv -f CP866 -t UTF-8 "$work/help.txt" | tr -d '\r') || true
+check "help in a CP866 console's file: Russian" grep -q '^Примеры:$' <<<"$help"
+# shellcheck disable=SC1003 # Windows paths end with a backslash
+check "help: Windows paths" grep -qF -e '"%USERPROFILE%\Downloads\' -e '--result E:\ ' <<<"$help"
+check "help: Ctrl+C stops a run" grep -q 'Ctrl+C' <<<"$help"
+# shellcheck disable=SC2088 # the text, not a home folder
+check "help: no POSIX signals nor paths" test -z "$(grep -e SIG -e '~/' -e /media/ <<<"$help")"
+
 out=$(cli --result "$(win "$work/Книги")" --name Сказки "$(win "$work/Загрузки/Сказки")") || true
 check "copy: reports 3 files ($out)" grep -q 'Сохранено успешно 3gkf-файлов!' <<<"$out"
 check "copy: the files in natural order" same_files "$work/Загрузки/Сказки" "$work/Книги/Сказки"
 # shellcheck disable=SC1003 # the entries' prefix ends with a backslash
 check "copy: the playlist's bytes" playlist_is "$work/Книги/СКАЗ_0ки.m3u" 'Сказки\'
+
+# In a console whose escape sequences are shown as text (wine's), the progress
+# line is cleared with spaces, and the run's last lines follow it.
+mkdir "$work/console"
+shown=$(in_console "\"$exe\" --result \"$(win "$work/console")\" --name Book9 \"$(win "$work/kept")\"") || true
+lines=$(printf '%s' "$shown" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr '\r' '\n' | grep -v -e '^wine:' -e '^ *$') || true
+check "console: the progress line drawn" grep -q '^\[#*\] 100% 3/3 0003.gkf *$' <<<"$lines"
+check "console: no escape sequence after the progress line" test -z "$(grep -a $'gkf\e\\[K' <<<"$shown")"
+check "console: the playlist and the count end it ($(tail -n 2 <<<"$lines" | tr '\n' '|'))" \
+    test "$(tail -n 2 <<<"$lines")" = $'Создание плей листа.\nСохранено успешно 3gkf-файлов!'
 
 if [[ -n "${TALLYFOLD_TEST_DRIVE_8M:-}" && -n "${TALLYFOLD_TEST_DRIVE_4K:-}" ]]; then
     other=$TALLYFOLD_TEST_DRIVE_8M

@@ -52,6 +52,21 @@ private:
     bool byEnding_ = false;
 };
 
+// Adds the names among files that end in an extension of
+// kOtherAudioExtensions to counts.
+void CountOtherAudio(const QStringList& files, QMap<QString, int>& counts)
+{
+    for (const QString& name : files) {
+        const QString shown = ShownFileName(name);
+        const qsizetype dot = shown.lastIndexOf(u'.');
+        if (dot <= 0)
+            continue;
+        const QString extension = shown.mid(dot + 1).toLower();
+        if (kOtherAudioExtensions.contains(extension))
+            ++counts[extension];
+    }
+}
+
 QStringList Prefixed(const QString& disc, const QStringList& names)
 {
     QStringList entries;
@@ -71,6 +86,9 @@ void Terminate(QStringList& files)
 }
 
 } // namespace
+
+const QStringList kOtherAudioExtensions{u"m4a"_s,  u"m4b"_s,  u"aac"_s, u"ogg"_s,
+                                        u"opus"_s, u"flac"_s, u"wav"_s, u"wma"_s};
 
 OpResult ListFiles(const QString& folder, QStringList& files, const QString& pattern,
                    QStringList* links)
@@ -101,6 +119,7 @@ Result<BookListing> ListBookFiles(const QString& folder, QStringList& files, con
     listing.mark = held.value.mark();
     listing.links = matcher.Matching(top.value.links);
     QStringList own = matcher.Matching(top.value.files);
+    CountOtherAudio(top.value.files, listing.otherAudio);
     if (!own.isEmpty()) {
         files = own;
         Terminate(files);
@@ -124,6 +143,7 @@ Result<BookListing> ListBookFiles(const QString& folder, QStringList& files, con
             continue;
         }
         listing.links += Prefixed(disc, matcher.Matching(entries.value.links));
+        CountOtherAudio(entries.value.files, listing.otherAudio);
         const QStringList tracks = matcher.Matching(entries.value.files);
         if (tracks.isEmpty())
             continue;

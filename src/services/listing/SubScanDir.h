@@ -6,6 +6,7 @@
 #include "services/platform/HeldFolder.h"
 #include "services/platform/Result.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +34,14 @@ struct BookListing
     int unreadableError = 0;
     // The folder listed: the run takes its files from this one only.
     FolderMark mark;
+    // Audio of other formats beside the book's files, which the player does
+    // not play: files by extension in lower case ("m4b" → 3). Counted in the
+    // folder and in the folders one level down that were looked at as discs.
+    QMap<QString, int> otherAudio;
 };
+
+// The audio formats that otherAudio counts, as extensions in lower case.
+extern const QStringList kOtherAudioExtensions;
 
 // A book as people have it: ListFiles of folder, or, when folder holds no
 // matching file itself but folders one level down (not hidden) do, those are

@@ -43,7 +43,7 @@ std::optional<MountEntry> ParseMountInfoLine(const QByteArray& line)
         return std::nullopt;
     // A mount point is a path: its bytes travel as a file name's do.
     return MountEntry{FileNameFromBytes(Unescape(fields[4])), QString::fromUtf8(fields[dash + 1]),
-                      QString::fromUtf8(Unescape(fields[dash + 2]))};
+                      QString::fromUtf8(Unescape(fields[dash + 2])), fields[0].toULongLong()};
 }
 
 bool IsPseudoFilesystem(const MountEntry& mount)
@@ -62,6 +62,22 @@ bool IsPseudoFilesystem(const MountEntry& mount)
             return !root.startsWith(u"/run/media/"_s); // removable media are mounted there
     }
     return false;
+}
+
+EntryOrder OrderOfMount(const MountEntry& mount, const QByteArray& bootSector)
+{
+    // The kernel's drivers and fusefat read the folder from the volume.
+    static const QSet<QString> listed = {u"vfat"_s, u"msdos"_s, u"exfat"_s, u"fuse.fusefat"_s};
+    if (listed.contains(mount.type))
+        return EntryOrder::Listed;
+    // exfat-fuse keeps what it wrote in memory and lists that, in reverse.
+    static const QSet<QString> unlisted = {u"fuse.exfat"_s, u"fuseblk.exfat"_s,
+                                           u"fuse.exfat-fuse"_s, u"fuseblk.exfat-fuse"_s};
+    if (unlisted.contains(mount.type))
+        return EntryOrder::Unlisted;
+    if (mount.type == u"fuseblk"_s && bootSector.mid(3, 8) == "EXFAT   ")
+        return EntryOrder::Unlisted;
+    return EntryOrder::None;
 }
 
 } // namespace tallyfold

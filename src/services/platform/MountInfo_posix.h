@@ -3,6 +3,8 @@
 // kernel's own filesystems told from volumes.
 #pragma once
 
+#include "services/platform/EntryOrder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -10,16 +12,23 @@
 namespace tallyfold {
 
 // One line of /proc/self/mountinfo: the mount point (escapes undone), the
-// filesystem type and the source; nullopt for a line it cannot read.
+// filesystem type, the source and the mount's id; nullopt for a line it
+// cannot read.
 struct MountEntry
 {
     QString root;
     QString type;
     QString source;
+    unsigned long long id = 0;
 };
 std::optional<MountEntry> ParseMountInfoLine(const QByteArray& line);
 
 // Whether a mount of this type at this root is the kernel's own, not a volume.
 bool IsPseudoFilesystem(const MountEntry& mount);
+
+// The order a mount keeps its folders' entries in, by its type; bootSector
+// is the start of its device, read for a FUSE server that names no type
+// ("fuseblk"), empty when unread.
+EntryOrder OrderOfMount(const MountEntry& mount, const QByteArray& bootSector);
 
 } // namespace tallyfold
