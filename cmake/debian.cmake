@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Linux install tree and the Debian package, made with cpack -G DEB in a
-# release build (scripts/package.sh).
+# The Linux install tree; debian/ packages it (scripts/package.sh).
 include(GNUInstallDirs)
+# Folders the install makes are 0755, not the 0775 of a group's umask (CMake
+# still narrows them by a tighter one: scripts/package.sh sets 022).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS tallyfold tallyfold-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The compiler's version note is no part of the program (dh_strip drops it too).
 find_program(OBJCOPY objcopy REQUIRED)
@@ -10,7 +13,6 @@ foreach(program tallyfold tallyfold-cli)
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
 endforeach()
 install(FILES src/app/ReadMe.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tallyfold)
-install(FILES packaging/lintian/tallyfold DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 install(FILES packaging/bash-completion/tallyfold-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES packaging/tallyfold.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -28,7 +30,7 @@ find_program(GZIP gzip REQUIRED)
 set(compressed ${CMAKE_BINARY_DIR}/compressed)
 foreach(page tallyfold.1 tallyfold-cli.1 ru/tallyfold.1 ru/tallyfold-cli.1 changelog)
     if(page STREQUAL changelog)
-        set(source ${CMAKE_SOURCE_DIR}/packaging/changelog)
+        set(source ${CMAKE_SOURCE_DIR}/debian/changelog)
     else()
         set(source ${CMAKE_SOURCE_DIR}/man/${page})
     endif()
@@ -45,27 +47,6 @@ install(FILES ${compressed}/tallyfold.1.gz ${compressed}/tallyfold-cli.1.gz
 install(FILES ${compressed}/ru/tallyfold.1.gz ${compressed}/ru/tallyfold-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 # The package's name, not the project's, names its documentation folder.
-install(FILES packaging/copyright ${compressed}/changelog.gz
+install(FILES debian/copyright ${compressed}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tallyfold)
 
-# The Debian package: cpack -G DEB in a release build (scripts/package.sh).
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tallyfold)
-set(CPACK_PACKAGE_VENDOR "Tallyfold developers")
-set(CPACK_PACKAGE_CONTACT "Tallyfold developers <tallyfold@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepare an audio book for a simple portable player")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Tallyfold copies or moves the MP3 files of a folder into a book folder,\n\
-numbered 0001.gkf, 0002.gkf and so on in the order a file manager shows\n\
-them, and writes the M3U playlist (CP1251, CR LF) that the player reads.\n\
-The interface is Russian; tallyfold-cli makes the same run from a terminal.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION sound)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tallyfold.example.org/")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, libcanberra0")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-include(CPack)

@@ -31,6 +31,8 @@ packages=(
     e2fsprogs               # an ext4 image with reserved blocks
     python3                 # the exFAT image's directory order
     dpkg-dev lintian        # the Debian package: its dependencies and its check
+    debhelper               # building the packages from debian/
+    xz-utils                # the release tarball
     debootstrap             # a fresh system to install the package on
     desktop-file-utils appstream  # validating the menu entry and the metainfo
     groff-base              # rendering the manual pages, to see they have no warnings

@@ -1,30 +1,32 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package build/package/tallyfold_VERSION_ARCH.deb and checks
-# it with lintian.
+# Builds the Debian source package and its binary packages, tallyfold-cli and
+# tallyfold, into build/package/ with dpkg-buildpackage (debian/), from a copy
+# of the tracked files as they stand, and checks them with lintian.
+# DEB_BUILD_OPTIONS=nocheck leaves out the tests that the build runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the package holds is 0644 and 0755 whatever the caller's umask.
+umask 022
 
 bash scripts/install-deps.sh
-# The changelog the package carries is NEWS's, release by release.
+# The changelog the packages carry is NEWS's, release by release.
 python3 tests/package/news.py >/dev/null
-# Debian's build flags: hardening (stack protector, fortify, immediate
-# binding), and file names mapped to "." so that the programs do not depend on
-# the folder they were built in.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-# The changelog's date stamps every file of the package, so that two builds of
-# one source are the same bytes.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -STimestamp)
-export SOURCE_DATE_EPOCH
-# rcc stamps each resource with its file's time, which a checkout sets anew.
-export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
-cmake --preset package -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build --preset package -j"$(nproc)"
-(cd build/package && cpack -G DEB >/dev/null)
-deb=$(ls build/package/tallyfold_*.deb)
-echo "$deb"
-# Errors fail the build; warnings are shown.
-lintian --fail-on error --pedantic -I -E --suppress-tags no-manual-page "$deb"
+version=$(dpkg-parsechangelog -SVersion)
+out=build/package
+rm -rf "$out"
+mkdir -p "$out/tallyfold-$version"
+# A file deleted but not yet committed is left out, as an untracked one is kept.
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do
+        [[ -e "$file" || -L "$file" ]] && printf '%s\0' "$file"
+    done |
+    tar --null -T - -cf - | tar -xf - -C "$out/tallyfold-$version"
+(cd "$out/tallyfold-$version" && dpkg-buildpackage -us -uc -J"$(nproc)" >../build.log 2>&1) ||
+    { tail -n 40 "$out/build.log" >&2; exit 1; }
+rm -rf "${out:?}/tallyfold-$version"
+ls "$out"/*.deb
+# Errors and warnings fail the build (non-standard-dir-perm among them);
+# informational tags are shown.
+lintian --fail-on error,warning --pedantic -I -E --suppress-tags no-manual-page \
+    "$out/tallyfold_${version}_$(dpkg --print-architecture).changes"

@@ -12,9 +12,10 @@ cmake --preset test
 cmake --build --preset test -j"$(nproc)"
 ctest --preset test
 
-# The Debian package, built, installed on a fresh system, used as an ordinary
-# user and purged.
-bash scripts/package.sh
+# The Debian packages, built (the tests above have run: nocheck), installed
+# on a fresh system, used as an ordinary user and purged, and built again
+# elsewhere under other umasks.
+DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh
 bash tests/package/installed.sh build/package/tallyfold_*.deb
 bash tests/package/reproducible.sh
 

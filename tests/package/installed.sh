@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package as a user meets it, on a fresh minbase system of this
+# The Debian packages as a user meets them, on a fresh minbase system of this
 # machine's release (tests/lib/fresh_root.sh), never on the machine itself:
-# installed by apt with its Depends only, used by an ordinary user with a fresh
-# home (the CLI, the settings file where the user's settings belong, the
-# window's first run and its help, Tab in bash), then purged, leaving no file
-# of the package. The package's own files are checked by their validators.
-# Usage: installed.sh PACKAGE.deb   (as root)
+# tallyfold-cli installed alone first by apt with its Depends only (no desktop
+# comes with it), then the window's package beside a file manager, whose hold
+# on folders it leaves alone; used by an ordinary user with a fresh home (the
+# CLI, the settings file where the user's settings belong, the window's first
+# run and its help, Tab in bash), then purged, leaving no file of either
+# package. The packages' own files are checked by their validators.
+# Usage: installed.sh PACKAGE.deb [CLI-PACKAGE.deb]   (as root; the CLI's
+# package is by default the one beside the window's)
 set -uo pipefail
 
 deb=$(realpath "$1")
+cli_deb=$(realpath "${2:-$(dirname "$deb")/$(basename "$deb" | sed 's/^tallyfold_/tallyfold-cli_/')}")
 [[ $(id -u) == 0 ]] || { echo "SKIP: a fresh system for the package needs root"; exit 77; }
 
 . "$(dirname "$0")/../lib/checks.sh"
@@ -30,48 +34,77 @@ trap cleanup EXIT
 
 started=$SECONDS
 fresh_root_make "$work" || { echo "FAIL: no fresh system"; echo "0 passed, 1 failed"; exit 1; }
-cp "$deb" "$fresh_root/tmp/"
+cp "$deb" "$cli_deb" "$fresh_root/tmp/"
+# apt-get install of PACKAGE… (files in the root's /tmp, or names) with their
+# Depends only.
 installs() {
-    if ! { in_root apt-get update -qq &&
-        in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-            --no-install-recommends "/tmp/$(basename "$deb")"; } >"$work/install.log" 2>&1; then
+    if ! in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends "$@" >>"$work/install.log" 2>&1; then
         tail -n 20 "$work/install.log" >&2
         return 1
     fi
 }
-check "apt installs the package and its Depends on a fresh system" installs
+installed_packages() {
+    # shellcheck disable=SC2016 # dpkg-query's own fields
+    in_root dpkg-query -W -f '${db:Status-Status} ${Package} ${Installed-Size}\n' |
+        awk '$1 == "installed" {print $2, $3}' | sort
+}
+in_root apt-get update -qq >"$work/install.log" 2>&1
+installed_packages >"$work/before-cli"
+check "apt installs tallyfold-cli alone and its Depends on a fresh system" \
+    installs "/tmp/$(basename "$cli_deb")"
 ((failed == 0)) || { summary; exit 1; }
-rm -f "$fresh_root/tmp/$(basename "$deb")"
-echo "fresh system and installation: $((SECONDS - started)) s"
-in_root dpkg-query -L tallyfold >"$work/files" 2>/dev/null
+# What came with the CLI: Qt Core and what it needs, nothing of a desktop.
+installed_packages | comm -13 "$work/before-cli" - >"$work/with-cli"
+echo "tallyfold-cli brought $(wc -l <"$work/with-cli") packages," \
+    "$(awk '{kib += $2} END {print int(kib / 1024)}' "$work/with-cli") MiB"
+no_desktop_with_cli() {
+    ! grep -E '^(libqt6(gui|widgets|dbus|opengl)|libx|libgl|libegl|libgbm|libdrm|libwayland|mesa-|libvulkan|fontconfig|libfontconfig|libfreetype|libgtk|xkb-data) ' \
+        "$work/with-cli" >&2
+}
+check "tallyfold-cli brings no Qt GUI, X, GL or font packages" no_desktop_with_cli
+in_root dpkg-query -L tallyfold-cli >"$work/files" 2>/dev/null
+echo "fresh system and tallyfold-cli: $((SECONDS - started)) s"
 
 # An ordinary user with nothing of the program's yet.
 in_root useradd --create-home --shell /bin/bash reader
 as_user() { in_root_as reader XDG_CONFIG_HOME=/home/reader/.config-xdg "$@"; }
 
-check "the programs are on PATH" test "$(as_user sh -c 'command -v tallyfold-cli')" = \
+check "tallyfold-cli is on PATH" test "$(as_user sh -c 'command -v tallyfold-cli')" = \
     /usr/bin/tallyfold-cli
 check "tallyfold-cli --version" test "$(as_user tallyfold-cli --version | head -n 1)" = \
     "tallyfold-cli (Tallyfold) 1.2.0"
-check "tallyfold --version without a display" \
-    test "$(as_user tallyfold --version | head -n 1)" = "tallyfold (Tallyfold) 1.2.0"
+# The autopkgtest of the CLI, as the user.
+cp "$(dirname "$0")/../../debian/tests/cli-book" "$fresh_root/tmp/cli-book"
+check "a book made by the installed CLI" as_user AUTOPKGTEST_TMP=/home/reader sh /tmp/cli-book
 
-as_user mkdir -p /home/reader/src /home/reader/res /home/reader/res2
-for k in 1 2 3; do
-    as_user sh -c "head -c 3000 /dev/urandom >/home/reader/src/$k.mp3"
-done
-as_user tallyfold-cli --result /home/reader/res --name Book7 /home/reader/src >/dev/null
-check "a book made by the installed CLI" \
-    test -f "$fresh_root/home/reader/res/Book7/0003.gkf" -a -f "$fresh_root/home/reader/res/BOOK_007.m3u"
-
+as_user mkdir -p /home/reader/src2 /home/reader/res2
+as_user sh -c "head -c 3000 /dev/urandom >/home/reader/src2/1.mp3"
 # The settings file of the user, read by the CLI without --result.
 as_user mkdir -p /home/reader/.config-xdg/Tallyfold
 as_user sh -c "printf '[General]\r\nrezult=/home/reader/res2/\r\n' \
     >/home/reader/.config-xdg/Tallyfold/Tallyfold.ini"
-as_user tallyfold-cli --name Book8 /home/reader/src >/dev/null
+as_user tallyfold-cli --name Book8 /home/reader/src2 >/dev/null
 check "the CLI reads \$XDG_CONFIG_HOME/Tallyfold/Tallyfold.ini" \
     test -f "$fresh_root/home/reader/res2/Book8/0001.gkf"
 check "nothing written beside the installed program" test ! -e "$fresh_root/usr/bin/Tallyfold.ini"
+
+# The window's package beside a file manager that opens folders, as on a
+# desktop: the file manager stays the one that opens them.
+check "apt installs a file manager and xdg-utils" installs thunar xdg-utils desktop-file-utils
+folder_opener() { as_user xdg-mime query default inode/directory; }
+opener_before=$(folder_opener)
+check "apt installs the window's package beside tallyfold-cli" installs "/tmp/$(basename "$deb")"
+((failed == 0)) || { summary; exit 1; }
+in_root dpkg-query -L tallyfold >>"$work/files" 2>/dev/null
+check "the file manager still opens folders (\"$opener_before\")" \
+    test "$(folder_opener)" = "$opener_before" -a "$opener_before" = thunar.desktop
+check "tallyfold is no opener of folders in mimeinfo.cache" \
+    bash -c "! grep '^inode/directory=.*tallyfold' '$fresh_root/usr/share/applications/mimeinfo.cache'"
+check "tallyfold is on PATH" test "$(as_user sh -c 'command -v tallyfold')" = /usr/bin/tallyfold
+check "tallyfold --version without a display" \
+    test "$(as_user tallyfold --version | head -n 1)" = "tallyfold (Tallyfold) 1.2.0"
+echo "the file manager and tallyfold: $((SECONDS - started)) s"
 
 # The window, on a virtual display of this machine that the root reaches
 # through /tmp/.X11-unix; xdotool looks at it from outside.
@@ -157,10 +190,10 @@ completion_works() {
 }
 check "bash completion" completion_works
 
-# Purged, the package leaves no file behind. The user's own files stay, and so
+# Purged, the packages leave no file behind. The user's own files stay, and so
 # do the runs' lock files in /tmp.
 purged_cleanly() {
-    in_root apt-get purge -y -qq tallyfold >>"$work/install.log" 2>&1 || return 1
+    in_root apt-get purge -y -qq tallyfold tallyfold-cli >>"$work/install.log" 2>&1 || return 1
     local left=0 path
     while IFS= read -r path; do
         if [[ -f "$fresh_root$path" || -L "$fresh_root$path" ]]; then
@@ -173,11 +206,12 @@ purged_cleanly() {
     [[ -z "$path" ]] || { echo "left after purge: $path" >&2; left=1; }
     [[ -s "$work/files" ]] && ((left == 0))
 }
-check "apt-get purge leaves no file of the package" purged_cleanly
+check "apt-get purge leaves no file of the packages" purged_cleanly
 
 # What a distribution runs on the package's files: the menu entry, the
 # metainfo named after its component, the icons it refers to, the manuals.
 mkdir -p "$work/tree"
+dpkg-deb -x "$cli_deb" "$work/tree"
 dpkg-deb -x "$deb" "$work/tree"
 check "desktop-file-validate" desktop-file-validate "$work/tree/usr/share/applications/tallyfold.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net --pedantic \

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """NEWS and the Debian changelog say the same: each released version of NEWS
-is an entry of packaging/changelog with its date and, word for word, its
-items; the newest is the project's version, and the metainfo's release.
+is an entry of debian/changelog with its date and, word for word, its
+items; the newest is the project's version, and the metainfo's release, which
+says what it brought (a description).
 
 Usage: news.py [SOURCE_DIR]   (default: the repository holding this file)
 """
@@ -54,13 +55,13 @@ def main():
             return f.read()
 
     news = news_versions(read("NEWS"))
-    entries = changelog_entries(read("packaging/changelog"))
+    entries = changelog_entries(read("debian/changelog"))
     project = re.search(r"project\(Tallyfold VERSION (\S+)", read("CMakeLists.txt")).group(1)
     metainfo = read("packaging/org.example.tallyfold.metainfo.xml")
     problems = []
     for version, date, items in entries:
         if version not in news:
-            problems.append(f"packaging/changelog has {version}, NEWS has not")
+            problems.append(f"debian/changelog has {version}, NEWS has not")
         elif news[version][0] != date:
             problems.append(f"{version}: NEWS says {news[version][0]}, the changelog {date}")
         elif news[version][1] != items:
@@ -68,11 +69,16 @@ def main():
     released = [v for v, (date, _) in news.items() if date]
     for version in released:
         if version not in [e[0] for e in entries]:
-            problems.append(f"NEWS has {version} released, packaging/changelog has no entry")
+            problems.append(f"NEWS has {version} released, debian/changelog has no entry")
     if not entries or entries[0][0] != project:
         problems.append(f"the changelog's newest entry is not the project's version {project}")
-    elif f'<release version="{project}" date="{entries[0][1]}"' not in metainfo:
-        problems.append(f"the metainfo has no release {project} of {entries[0][1]}")
+    else:
+        release = re.search(rf'<release version="{re.escape(project)}" date="{entries[0][1]}"'
+                            r'(?:\s*/>|>(.*?)</release>)', metainfo, re.S)
+        if not release:
+            problems.append(f"the metainfo has no release {project} of {entries[0][1]}")
+        elif not re.search(r"<description>\s*<(p|ul)>", release.group(1) or ""):
+            problems.append(f"the metainfo's release {project} has no description")
     if released and released[0] != project:
         problems.append(f"NEWS's newest release {released[0]} is not the project's {project}")
     for problem in problems:
