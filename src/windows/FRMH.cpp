@@ -2,6 +2,7 @@
 #include "windows/FRMH.h"
 
 #include "windows/Appearance.h"
+#include "windows/Controls.h"
 #include "windows/Twips.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@ FRMH::FRMH(QWidget* owner) : ModalWindow(owner, TwipSize(7650, 3225))
     QFont textFont(u"Arial"_s);
     textFont.setPointSizeF(8.25);
     Helpt_->setFont(textFont);
+    FollowLayoutScale(Helpt_);
     Helpt_->installEventFilter(this);
 
     ButtOK_ = new QPushButton(u"&Закрыть нафиг!"_s, this);
@@ -46,6 +48,7 @@ FRMH::FRMH(QWidget* owner) : ModalWindow(owner, TwipSize(7650, 3225))
     buttonFont.setPointSizeF(9.75);
     buttonFont.setBold(true);
     ButtOK_->setFont(buttonFont);
+    FollowLayoutScale(ButtOK_);
     ButtOK_->setAutoDefault(true);
     connect(ButtOK_, &QPushButton::clicked, this, &FRMH::Close);
 
