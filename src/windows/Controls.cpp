@@ -2,16 +2,23 @@
 #include "windows/Controls.h"
 
 #include "windows/Appearance.h"
+#include "windows/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace tallyfold {
 
+namespace {
+
+constexpr qreal kSmallestPoints = 4;
+
+} // namespace
+
 bool ShrinkFaceUntil(QWidget* widget, const std::function<bool()>& fits)
 {
-    constexpr qreal kSmallestPoints = 4;
     widget->ensurePolished(); // the style's own margins count
     QFont face = widget->font();
     while (!fits()) {
@@ -27,6 +34,25 @@ bool TextFits(const QWidget* widget)
 {
     const QSize needed = widget->sizeHint();
     return needed.width() <= widget->width() && needed.height() <= widget->height();
+}
+
+bool TextFitsHeight(const QWidget* widget)
+{
+    return widget->fontMetrics().height() <= widget->contentsRect().height();
+}
+
+void FollowLayoutScale(QWidget* widget)
+{
+    const double scale = LayoutScale();
+    if (scale < 1) {
+        QFont face = widget->font();
+        if (face.pointSizeF() > 0)
+            face.setPointSizeF(std::max(kSmallestPoints, face.pointSizeF() * scale));
+        else
+            face.setPixelSize(std::max(1, qRound(face.pixelSize() * scale)));
+        widget->setFont(face);
+    }
+    ShrinkFaceUntil(widget, [widget] { return TextFitsHeight(widget); });
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place)
@@ -49,6 +75,7 @@ QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QString& text
     edit->setFrame(false);
     edit->setToolTip(tip);
     UseSystemColours(edit);
+    FollowLayoutScale(edit);
     return edit;
 }
 
@@ -63,6 +90,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     // presses the focused button, never the window's default one behind it.
     button->setAutoDefault(true);
     PaintButton(button, colour);
+    FollowLayoutScale(button);
     return button;
 }
 

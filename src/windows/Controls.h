@@ -22,14 +22,24 @@ bool ShrinkFaceUntil(QWidget* widget, const std::function<bool()>& fits);
 // Whether the widget's text fits its place whole.
 bool TextFits(const QWidget* widget);
 
+// Whether a line of the widget's text fits its height.
+bool TextFitsHeight(const QWidget* widget);
+
+// Scales the widget's face by the layout's scale, so that the text of a
+// control shrunk with its window (a small screen) still fits its box; then
+// shrinks it further while a line is taller than the box.
+void FollowLayoutScale(QWidget* widget);
+
 // A centred label in the system's colours, its face shrunk to fit.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place);
 
-// A borderless one-line text box in the system's colours.
+// A borderless one-line text box in the system's colours, its face at the
+// layout's scale.
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QString& text,
                        const QString& tip, const QRect& place);
 
-// A coloured button that Enter does not press unless it is made the default.
+// A coloured button that Enter does not press unless it is made the default,
+// its face at the layout's scale.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
                         const QString& tip, const QRect& place, const QColor& colour);
 

@@ -3,6 +3,7 @@
 
 #include "windows/Appearance.h"
 #include "windows/BookOrderModel.h"
+#include "windows/Controls.h"
 #include "windows/Twips.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ FRMH::FRMH(QWidget* owner, Shows shows)
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setFont(textFont);
+    FollowLayoutScale(view_);
     view_->installEventFilter(this);
 
     ButtOK_ = new QPushButton(u"&Закрыть нафиг!"_s, this);
@@ -75,6 +77,7 @@ FRMH::FRMH(QWidget* owner, Shows shows)
     buttonFont.setPointSizeF(9.75);
     buttonFont.setBold(true);
     ButtOK_->setFont(buttonFont);
+    FollowLayoutScale(ButtOK_);
     ButtOK_->setAutoDefault(true);
     connect(ButtOK_, &QPushButton::clicked, this, &FRMH::Close);
 

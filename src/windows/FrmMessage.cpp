@@ -3,6 +3,7 @@
 
 #include "core/AppState.h"
 #include "windows/Appearance.h"
+#include "windows/Controls.h"
 #include "windows/DragOnlyButton.h"
 #include "windows/Twips.h"
 
@@ -35,6 +36,7 @@ FrmMessage::FrmMessage(QWidget* owner) : ModalWindow(owner, TwipSize(6750, 1350)
     QFont textFont = Mtext_->font();
     textFont.setPointSize(8);
     Mtext_->setFont(textFont);
+    FollowLayoutScale(Mtext_);
     PaintBackground(Mtext_, QColor(0, 0, 128), QColor(255, 255, 0));
     Mtext_->viewport()->setAutoFillBackground(true);
     Mtext_->setStyleSheet(
@@ -57,6 +59,7 @@ FrmMessage::FrmMessage(QWidget* owner) : ModalWindow(owner, TwipSize(6750, 1350)
         button->setAutoDefault(true); // Enter presses the focused button
         button->setCursor(cursors[i]);
         PaintButton(button, colours[i], true);
+        FollowLayoutScale(button);
         button->hide();
         const auto answer = std::int16_t(i + 1);
         connect(button, &QPushButton::clicked, this,

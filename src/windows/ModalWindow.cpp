@@ -224,10 +224,12 @@ ModalWindow::~ModalWindow()
 void ModalWindow::ShowOverOwner()
 {
     const QRect area =
-        owner_ ? owner_->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+        owner_ ? DrawnFrame(owner_) : (screen() ? screen()->availableGeometry() : QRect());
+    // The frame first: placed by its centre, the window needs the frame it
+    // will have.
+    FixWindowFrame(this, false);
     if (area.isValid())
         PlaceOnScreen(this, area.center());
-    FixWindowFrame(this, false);
     show();
     activateWindow();
     if (owner_) {

@@ -2,6 +2,7 @@
 #include "windows/ScreenFit.h"
 
 #include "windows/Twips.h"
+#include "windows/WindowFrame.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -22,6 +23,8 @@ constexpr QMargins kFrameGuess(4, 28, 4, 4);
 
 QMargins FrameMargins(const QWidget* window)
 {
+    if (const std::optional<QMargins> drawn = SystemFrameMargins(window))
+        return *drawn;
     // Not shown yet, an owned window takes its owner's frame: one window
     // manager draws both.
     const QWidget* framed = window;
@@ -29,7 +32,7 @@ QMargins FrameMargins(const QWidget* window)
         framed = window->parentWidget()->window();
     if (!framed->isVisible())
         return kFrameGuess;
-    const QRect frame = framed->frameGeometry();
+    const QRect frame = DrawnFrame(framed);
     const QRect client = framed->geometry();
     return {client.left() - frame.left(), client.top() - frame.top(),
             frame.right() - client.right(), frame.bottom() - client.bottom()};
@@ -64,9 +67,11 @@ public:
         const QMargins frame = FrameMargins(window_);
         const QSize frameSize = window_->size().grownBy(frame);
         const QPoint topLeft = PlaceInside(frameSize, centre_, area);
-        // move() places the frame's top-left once the frame is known.
-        if (window_->frameGeometry().topLeft() != topLeft)
-            window_->move(topLeft);
+        // move() places the frame's top-left once the frame is known, by
+        // Qt's idea of the frame: where the drawn one differs, by that.
+        const QPoint drawn = DrawnFrame(window_).topLeft();
+        if (drawn != topLeft)
+            window_->move(topLeft + window_->frameGeometry().topLeft() - drawn);
     }
 
 protected:
@@ -105,8 +110,8 @@ private:
     bool Inside() const
     {
         const QRect area = AvailableArea(window_);
-        return !area.isValid() || area.contains(window_->frameGeometry()) ||
-               window_->frameGeometry().topLeft() == area.topLeft();
+        const QRect frame = DrawnFrame(window_);
+        return !area.isValid() || area.contains(frame) || frame.topLeft() == area.topLeft();
     }
 
     QWidget* window_;
@@ -115,6 +120,13 @@ private:
 };
 
 } // namespace
+
+QRect DrawnFrame(const QWidget* window)
+{
+    if (const std::optional<QMargins> drawn = SystemFrameMargins(window))
+        return window->geometry().marginsAdded(*drawn);
+    return window->frameGeometry();
+}
 
 double FittingScale(QSize client, QMargins frame, QSize area)
 {

@@ -13,6 +13,10 @@ class QWidget;
 
 namespace tallyfold {
 
+// The window's frame as the window system draws it (Qt's frameGeometry()
+// where that is right).
+QRect DrawnFrame(const QWidget* window);
+
 // The layout scale at which a client of `client` pixels (at scale 1) with
 // frame margins fits `area`: 1 when it fits as it is, else a little less
 // than the largest that fits, in hundredths.

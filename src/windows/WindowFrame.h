@@ -2,6 +2,7 @@
 // What the window manager may offer on our windows' frames.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <functional>
 #include <optional>
@@ -21,6 +22,12 @@ void FixWindowFrame(QWidget* window, bool closable);
 // of the same program (the same window class) that no other window owns, in
 // window's coordinates; the one furthest down and right of several.
 std::optional<QRect> OtherInstanceFrame(QWidget* window);
+
+// The margins of window's frame as the window system draws it, where Qt's
+// own idea of them cannot be trusted (Windows: Qt keeps the margins of the
+// style the window was made with, not those FixWindowFrame gave it); none
+// where Qt's frameGeometry() is right, or before the native window exists.
+std::optional<QMargins> SystemFrameMargins(const QWidget* window);
 
 // Calls then once when window's native window is destroyed outright by
 // another program (X11: a client destroys it, with no close request, so Qt

@@ -204,6 +204,11 @@ void WhenDestroyedOutright(QWidget* window, std::function<void()> then)
         new DestroyWatch(window, std::move(then)); // a child of window
 }
 
+std::optional<QMargins> SystemFrameMargins(const QWidget* /*window*/)
+{
+    return std::nullopt; // Qt reads _NET_FRAME_EXTENTS
+}
+
 void FixWindowFrame(QWidget* window, bool closable)
 {
     xcb_connection_t* connection = Connection();

@@ -67,6 +67,13 @@ QString ProgramOf(HWND window)
     return full.mid(full.lastIndexOf(u'\\') + 1).toUpper();
 }
 
+// The window system's pixels into the window's.
+QRect FromDevice(const QRect& rect, qreal ratio)
+{
+    return QRect(QPoint(qRound(rect.x() / ratio), qRound(rect.y() / ratio)),
+                 QSize(qRound(rect.width() / ratio), qRound(rect.height() / ratio)));
+}
+
 struct Search
 {
     HWND own;
@@ -101,10 +108,24 @@ std::optional<QRect> OtherInstanceFrame(QWidget* window)
     EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
     if (!search.found)
         return std::nullopt;
+    return FromDevice(*search.found, window->devicePixelRatioF());
+}
+
+std::optional<QMargins> SystemFrameMargins(const QWidget* window)
+{
+    const auto hwnd = reinterpret_cast<HWND>(window->internalWinId());
+    RECT frame;
+    RECT client;
+    POINT origin{0, 0};
+    if (!hwnd || !GetWindowRect(hwnd, &frame) || !GetClientRect(hwnd, &client) ||
+        !ClientToScreen(hwnd, &origin))
+        return std::nullopt;
     const qreal ratio = window->devicePixelRatioF();
-    const QRect& found = *search.found;
-    return QRect(QPoint(qRound(found.x() / ratio), qRound(found.y() / ratio)),
-                 QSize(qRound(found.width() / ratio), qRound(found.height() / ratio)));
+    const QRect outer = FromDevice(
+        QRect(QPoint(frame.left, frame.top), QPoint(frame.right - 1, frame.bottom - 1)), ratio);
+    const QRect inner = FromDevice(QRect(origin.x, origin.y, client.right, client.bottom), ratio);
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
 void WhenDestroyedOutright(QWidget* /*window*/, std::function<void()> /*then*/)
@@ -120,6 +141,10 @@ void FixWindowFrame(QWidget* window, bool closable)
     if (!closable)
         style &= ~WS_SYSMENU;
     SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+    // Without this the window keeps the frame of its old style.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                     SWP_NOOWNERZORDER);
     if (HMENU menu = GetSystemMenu(hwnd, FALSE)) {
         for (const UINT command : {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
             DeleteMenu(menu, command, MF_BYCOMMAND);

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "PlanFixtures.h"
 #include "ReportBook.h"
+#include "ScaledFaces.h"
 #include "TestMain.h"
 #include "app/BarPicture.h"
 #include "app/frmMain.h"
@@ -1057,6 +1058,43 @@ private slots:
         for (const QLabel* label : window_->findChildren<QLabel*>())
             QVERIFY2(TextFits(label), qPrintable(label->objectName()));
         captionsFitTheirPlaces();
+        controlsTextFitsTheirBoxes(LayoutScale());
+    }
+
+    // The text boxes' and buttons' faces at the layout's scale of the
+    // window's own (theirs at full scale).
+    void controlsTextFitsTheirBoxes(double scale)
+    {
+        QList<QWidget*> controls;
+        for (QLineEdit* edit : window_->findChildren<QLineEdit*>())
+            controls.append(edit);
+        for (QPushButton* button : window_->findChildren<QPushButton*>())
+            controls.append(button);
+        QVERIFY(controls.size() >= 7);
+        for (const QWidget* control : controls) {
+            VerifyFaceFollowsScale(control, window_->font().pointSizeF(), scale);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    void controlsFollowTheLayoutScale_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("800x600 at twice the scale") << 0.76;
+        QTest::newRow("a low screen") << 0.56;
+        QTest::newRow("the smallest") << 0.25;
+    }
+
+    // Shrunk with the window, a text box or a button keeps its text inside.
+    void controlsFollowTheLayoutScale()
+    {
+        QFETCH(double, scale);
+        window_.reset();
+        const auto fullScale = qScopeGuard([] { SetLayoutScale(1); });
+        SetLayoutScale(scale);
+        window_ = std::make_unique<frmMain>();
+        controlsTextFitsTheirBoxes(scale);
     }
 };
 

@@ -1,16 +1,91 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed windows on small screens: the layout's scale and the frame's place.
+#include "ScaledFaces.h"
 #include "TestMain.h"
+#include "windows/Controls.h"
+#include "windows/FRMH.h"
+#include "windows/FrmMessage.h"
 #include "windows/ScreenFit.h"
+#include "windows/Twips.h"
+#include "windows/VEXIn.h"
+#include "windows/Vexod.h"
 
+#include <QAbstractButton>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTextEdit>
 #include <QWidget>
+#include <memory>
 
 using namespace tallyfold;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<QWidget> MakeWindow(const QString& which)
+{
+    if (which == u"FRMH")
+        return std::make_unique<FRMH>(nullptr);
+    if (which == u"FrmMessage")
+        return std::make_unique<FrmMessage>(nullptr);
+    if (which == u"VEXIn")
+        return std::make_unique<VEXIn>(nullptr);
+    return std::make_unique<Vexod>(nullptr);
+}
+
+// The face size (points) of each text box and button of the window, by the
+// control's name (the picker's lists have their own rule).
+QHash<QString, qreal> FaceSizes(const QWidget& window)
+{
+    QHash<QString, qreal> faces;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (qobject_cast<const QLineEdit*>(control) ||
+            qobject_cast<const QAbstractButton*>(control) ||
+            qobject_cast<const QTextEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
+            faces.insert(control->objectName(), control->font().pointSizeF());
+    }
+    return faces;
+}
+
+} // namespace
 
 class ScreenFitTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void controlsShrinkWithTheLayout_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<double>("scale");
+        for (const char* window : {"FRMH", "FrmMessage", "VEXIn", "Vexod"}) {
+            QTest::addRow("%s at 0.76", window) << QString::fromLatin1(window) << 0.76;
+            QTest::addRow("%s at 0.5", window) << QString::fromLatin1(window) << 0.5;
+        }
+    }
+
+    // Built at a smaller layout scale (a small screen), each text box and
+    // button of a window has its face shrunk at least as far, and a line of
+    // its text fits the box.
+    void controlsShrinkWithTheLayout()
+    {
+        QFETCH(QString, window);
+        QFETCH(double, scale);
+        const auto fullScale = qScopeGuard([] { SetLayoutScale(1); });
+        const QHash<QString, qreal> full = FaceSizes(*MakeWindow(window));
+        QVERIFY(!full.isEmpty());
+        SetLayoutScale(scale);
+        const std::unique_ptr<QWidget> shrunk = MakeWindow(window);
+        for (const QWidget* control : shrunk->findChildren<QWidget*>()) {
+            if (!full.contains(control->objectName()) || control->objectName().isEmpty())
+                continue;
+            VerifyFaceFollowsScale(control, full[control->objectName()], scale);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     void theScaleFitsTheFrameInTheArea_data()
     {
         QTest::addColumn<QSize>("area");
