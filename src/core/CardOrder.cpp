@@ -11,6 +11,7 @@
 #include "services/platform/HeldFolder.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -132,8 +133,10 @@ OpResult RestoreLaidOut(const RunFolders& folders, const QString& resultDir,
         const std::optional<PlanShape> its = NumberedNameShape(name, number);
         const bool sameShape =
             its && (!shape || (its->digits == shape->digits && its->extension == shape->extension));
-        // The book folder must lack it: nothing there is replaced.
-        const bool inBook = FileLength(folders.InBook(name)).error != ENOENT;
+        // The book folder must lack it: nothing there is replaced, and a
+        // link there, dangling or not, is something there.
+        const QFileInfo there(folders.InBook(name));
+        const bool inBook = there.exists() || there.isSymLink();
         if (!IsOwnPlainFile(held.value.Path(name)) || inBook ||
             (!sameShape && name != PlaylistName(bookName)))
             return refuse(kForeignEntry);

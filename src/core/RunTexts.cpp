@@ -176,6 +176,12 @@ QString BookFull(const QString& bookName, int added, int digits)
            u" файлов при "_s + QString::number(digits) + u" цифрах."_s;
 }
 
+QString BookIncomplete(const QString& bookName, const QString& missing)
+{
+    return u"Книга "_s + Quoted(bookName) + u" неполна: в её папке нет файла "_s + missing +
+           u", названного в её плейлисте. Новые файлы в её конец не добавлены."_s;
+}
+
 QString ReplaceFilesQuestion(const QString& bookName, int entries)
 {
     return u"Папка книги "_s + Quoted(bookName) + u" уже содержит файлы ("_s +

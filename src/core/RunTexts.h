@@ -49,6 +49,8 @@ QString AppendedAsTheBook(int digits, const QString& extension);
 QString AppendQuestion(const QString& bookName, int files);
 // The added files' numbers would need more digits than the book's.
 QString BookFull(const QString& bookName, int added, int digits);
+// A book whose playlist names a file its folder lacks: nothing is added to it.
+QString BookIncomplete(const QString& bookName, const QString& missing);
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
 // A move never replaces: a book folder holding files is refused for it.
