@@ -126,6 +126,63 @@ cli() {
     ASAN_OPTIONS=detect_leaks=1 bounded "$bin/tallyfold-cli" "$@"
 }
 
+# Chapters added to a book a user has mended by hand: BOOK of 6 (SOURCE,
+# made here) in RESULT, its chapter 2 deleted from the card. --append then
+# adds nothing and names the file; the user copies it back from the
+# computer, and the card puts it behind the others (the freed place kept for
+# the next entry), and --append adds 3 chapters of SOURCE.more (made here):
+# on exFAT the first lands in that place, and the folder is laid out again.
+# The options (--move) go to both runs; messages in $work/BOOK.out.
+append_after_a_deleted_chapter() {
+    local what=$1 result=$2 book=$3 source=$4 originals=$5
+    shift 5
+    cli --result "$result/" --name "$book" "$@" "$source" >/dev/null
+    check "$what: the book is written" same_as_sources "$result/$book" "$originals" 6
+    cp "$result/$book/0002.gkf" "$work/$book-chapter2"
+    rm "$result/$book/0002.gkf"
+    local playlist=$work/$book.m3u
+    cp "$result/$(playlist_of "$book")" "$playlist"
+    make_source "$source.more" 3 4000
+    local more_orig=$source.more.orig out
+    out=$(cli --result "$result/" --name "$book" --append "$@" "$source.more" 2>&1)
+    check "$what, a chapter deleted: --append stops, exit 3" test $? = 3
+    check "$what, a chapter deleted: says which file is gone" \
+        grep -q "Книга \"$book\" неполна: в её папке нет файла 0002.gkf" <<<"$out"
+    check "$what, a chapter deleted: the book stays as it was" \
+        test "$(ls "$result/$book")" = "$(numbered 6 | grep -v 0002)"
+    check "$what, a chapter deleted: its playlist stays" \
+        cmp -s "$playlist" "$result/$(playlist_of "$book")"
+    check "$what, a chapter deleted: the new files stay" \
+        same_as_sources_in "$source.more" "$more_orig"
+    : >"$result/$book/zz"
+    cp "$work/$book-chapter2" "$result/$book/0002.gkf"
+    rm "$result/$book/zz"
+    cli --result "$result/" --name "$book" --append "$@" "$source.more" >"$work/$book.out" 2>&1
+    check "$what, the chapter back: --append, exit 0" test $? = 0
+    # fusefat puts a new entry at the folder's end, not in a freed place:
+    # there the book stays in order unaided.
+    [[ $result == "${fat:-}" ]] || check "$what, the chapter back: says the order is repaired" \
+        grep -q "Порядок файлов на карте исправлен." "$work/$book.out"
+    check "$what, the chapter back: the earlier chapters" \
+        same_as_sources "$result/$book" "$originals" 6
+    appended() {
+        for k in 1 2 3; do
+            cmp -s "$more_orig/$k.mp3" "$result/$book/$(printf %04d $((6 + k))).gkf" || return 1
+        done
+    }
+    check "$what, the chapter back: the new chapters after them" appended
+    printf '#EXTM3U\r\n' >"$playlist"
+    for k in $(seq 9); do printf '%s\\%04d.gkf\r\n' "$book" "$k" >>"$playlist"; done
+    check "$what, the chapter back: the playlist lists all 9" \
+        cmp -s "$playlist" "$result/$(playlist_of "$book")"
+    check "$what, the chapter back: nothing left beside it" \
+        test -z "$(find "$result" -maxdepth 1 -name '.tallyfold-order-*')"
+}
+# The playlist name a book of that name gets (BookX → BOOK_00X.m3u).
+playlist_of() {
+    printf 'BOOK_00%s.m3u' "${1#Book}"
+}
+
 # --- exFAT -----------------------------------------------------------------
 exfat_image=$work/card.exfat
 card=$work/card
@@ -430,6 +487,9 @@ if command -v strace >/dev/null; then
     laid_out_again "killed while laid out, run again" "$card" BookC "$work/srcLC.orig"
 fi
 
+make_source "$work/srcU" 6
+append_after_a_deleted_chapter "added to on exFAT" "$card" BookU "$work/srcU" "$work/srcU.orig"
+
 unmount "$card"
 # fatsort reads the order from the image on its own, as a second witness.
 fatsort_order() {
@@ -449,6 +509,12 @@ if command -v strace >/dev/null && command -v fatsort >/dev/null; then
         test "$(fatsort_order "$exfat_image" /BookR)" = "$(numbered 60)"
     check "BookC, killed while laid out and finished, in numbered order as fatsort reads it" \
         test "$(fatsort_order "$exfat_image" /BookC)" = "$(numbered 6)"
+fi
+check "BookU, added to, on the exFAT image in numbered order" \
+    test "$(python3 "$here/exfat_ls.py" "$exfat_image" /BookU)" = "$(numbered 9)"
+if command -v fatsort >/dev/null; then
+    check "BookU, added to, in numbered order as fatsort reads it" \
+        test "$(fatsort_order "$exfat_image" /BookU)" = "$(numbered 9)"
 fi
 check "BookI on the exFAT image: numbered, the playlist last" \
     test "$(python3 "$here/exfat_ls.py" "$exfat_image" /BookI)" = "$(numbered 4; echo BOOK_00I.m3u)"
@@ -507,6 +573,12 @@ if command -v strace >/dev/null; then
     laid_out_again "a scrambled move within FAT32, run again" "$fat" BookA "$work/srcA.orig"
 fi
 
+# Added to by moves within the card (fusefat reports no room for a copy).
+make_source "$fat/srcU" 6
+cp -r "$fat/srcU" "$work/fatU.orig"
+rm -rf "$fat/srcU.orig"
+append_after_a_deleted_chapter "added to on FAT32" "$fat" BookU "$fat/srcU" "$work/fatU.orig" --move
+
 # The copy and move paths themselves, in-process.
 TALLYFOLD_CARD_DIR=$fat/ TALLYFOLD_TEST_CLASS=CardTargetTest QT_QPA_PLATFORM=offscreen \
     bounded "$bin/tallyfold_services_tests" >"$work/card-test.log" 2>&1
@@ -517,6 +589,12 @@ book_order() {
     mdir -b -i "$fat_image" "::/$1" | sed 's|.*/||' | tr '[:upper:]' '[:lower:]'
 }
 check "BookG on the FAT32 image in numbered order" test "$(book_order BookG)" = "$(numbered 3)"
+check "BookU, added to, on the FAT32 image in numbered order" \
+    test "$(book_order BookU)" = "$(numbered 9)"
+if command -v fatsort >/dev/null; then
+    check "BookU, added to, in numbered order as fatsort reads it" \
+        test "$(fatsort_order "$fat_image" /BookU)" = "$(numbered 9)"
+fi
 check "Book7 of the file services on the FAT32 image in order" \
     test "$(book_order Book7)" = "$(numbered 4)"
 if command -v strace >/dev/null; then
