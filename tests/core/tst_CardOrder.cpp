@@ -8,6 +8,7 @@
 #include "services/platform/PosixCalls.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +224,34 @@ private slots:
         QCOMPARE(refused.path, state_.ResultDir + OrderFolderName(u"Book7"_s));
         QCOMPARE(Entries(Aside()), aside);
         QCOMPARE(Entries(scratch_->Book()), book);
+    }
+
+    // The folder swapped for a link once made: the files go where it was
+    // made, never where the link leads.
+    void aLinkSwappedInMidLayoutIsNotFollowed()
+    {
+        const RunFolders folders = BookOnCard(kBook);
+        const QString elsewhere = scratch_->Folder(u"elsewhere"_s);
+        QDir().mkpath(elsewhere);
+        bool swapped = false;
+        qsizetype reached = 0; // the most files seen where the link leads
+        posix::SetFaultHook([&](posix::Call call) {
+            if (call != posix::Call::Renameat2)
+                return 0;
+            reached = std::max(reached, Entries(elsewhere).size());
+            if (!swapped)
+                swapped = QDir().rename(Aside(), scratch_->Folder(u"made"_s)) &&
+                          QFile::link(elsewhere.chopped(1), Aside().chopped(1));
+            return 0;
+        });
+        const OrderProbe unread{[](const QString&) { return EntryOrder::Unlisted; }, {}};
+        const LaidOut laid = LayOutBook(folders, scratch_->Book(), u"Book7"_s, kBook, unread);
+        posix::SetFaultHook({});
+        QVERIFY(swapped);
+        QCOMPARE(int(laid.outcome), int(LaidOut::Repaired));
+        QCOMPARE(reached, 0);
+        QCOMPARE(Entries(elsewhere), QStringList());
+        QCOMPARE(Placed(kBook), 0);
     }
 
     // A link planted at the folder's name is not followed into another folder.
