@@ -459,11 +459,27 @@ replace_earlier() {
     "$@" "$bin/tallyfold-cli" --result "$card/" --name "$book" --replace "$source" \
         >"$work/$book.out" 2>&1
 }
+# The trace's line of the first rename out of ("from") or into ("into") the
+# folder beside the book. The run reaches that folder through what it
+# opened (/proc/self/fd/N), so N is read from the open that gave it.
+order_rename_line() {
+    local trace=$1 which=$2
+    awk -v which="$which" '
+        fd == "" && /open[a-z0-9]*\(.*\.tallyfold-order-[0-9a-f]+"/ && $NF ~ /^[0-9]+$/ {
+            fd = $NF; next
+        }
+        fd != "" && $2 ~ /^rename/ {
+            at = index($0, "\"/proc/self/fd/" fd "/")
+            first = index($0, "\"")
+            if ((which == "from" && at == first) || (which == "into" && at > first)) {
+                print NR; exit
+            }
+        }' "$trace"
+}
 if command -v strace >/dev/null; then
     replace_earlier BookL "$work/srcL" strace -f -o "$work/renames" \
-        -e trace=rename,renameat,renameat2
-    line=$(grep -nE '^[0-9]+ +rename[a-z0-9]*\((AT_FDCWD, )?"[^"]*\.tallyfold-order-' \
-        "$work/renames" | head -1 | cut -d: -f1)
+        -e trace=rename,renameat,renameat2,open,openat
+    line=$(order_rename_line "$work/renames" from)
     call=$(sed -n "${line:-1}p" "$work/renames" | sed -E 's/^[0-9]+ +([a-z0-9]+)\(.*/\1/')
     back=$(head -n "${line:-1}" "$work/renames" | grep -cE "^[0-9]+ +$call\(")
     check "the layout brings files back by renames" test -n "$line"
@@ -630,6 +646,22 @@ fi
 # exFAT: a copy onto it, held up at a sync after the plan file's. fusefat
 # reports no room, so there a move within the card, held up at its first
 # chapter's rename.
+# Once GLOB names something, pulls the card at DIR (its FUSE server SERVER
+# killed) under the run RUN: it fails with the reason (in OUT) and leaves the
+# bare mount point empty.
+pulled_at() {
+    local what=$1 glob=$2 server=$3 dir=$4 run=$5 out=$6
+    for _ in $(seq 400); do
+        compgen -G "$glob" >/dev/null && break
+        sleep 0.025
+    done
+    kill -9 "$server"
+    fusermount -u -z "$dir"
+    wait "$run"
+    check "$what: the run fails" test $? != 0
+    check "$what: it says why" grep -q "устройство отключено" "$out"
+    check "$what: nothing in the bare mount point" test -z "$(ls -A "$dir")"
+}
 pull_card() {
     local kind=$1 image=$work/pulled.$1 card=$work/pulled-$1 server run source calls nth
     local options=()
@@ -655,17 +687,8 @@ pull_card() {
         -e inject="$calls":delay_enter=1500000:when="$nth" \
         "$bin/tallyfold-cli" --result "$card/" --name BookP "${options[@]}" \
         "$source" >"$work/pulled-$kind.out" 2>&1 &
-    run=$!
-    for _ in $(seq 400); do
-        [[ -e $card/BookP/.tallyfold-plan ]] && break
-        sleep 0.025
-    done
-    kill -9 "$server"
-    fusermount -u -z "$card"
-    wait "$run"
-    check "$kind card pulled: the run fails" test $? != 0
-    check "$kind card pulled: it says why" grep -q "устройство отключено" "$work/pulled-$kind.out"
-    check "$kind card pulled: nothing in the bare mount point" test -z "$(ls -A "$card")"
+    pulled_at "$kind card pulled" "$card/BookP/.tallyfold-plan" "$server" "$card" $! \
+        "$work/pulled-$kind.out"
     if [[ $kind == exfat ]]; then
         check "$kind card pulled: the sources stay" same_as_sources_in "$source" "$source.orig"
     fi
@@ -674,6 +697,40 @@ if command -v strace >/dev/null; then
     for kind in exfat fat; do
         pull_card "$kind" || echo "SKIP: mounting a second $kind image was refused"
     done
+fi
+
+# A card pulled while a run adding to a book lays it out: held up at the
+# rename that first takes a file beside the book (counted in a run alike),
+# the run fails with the reason and writes nothing into the bare mount point.
+pull_mid_layout() {
+    local image=$work/pulled-layout.exfat dir=$work/pulled-layout server line call nth book
+    truncate -s 32M "$image"
+    mkfs.exfat "$image" >/dev/null
+    mount_exfat "$image" "$dir" || return 1
+    server=${servers[$dir]}
+    for book in BookQ BookP; do
+        make_source "$work/$book-src" 3
+        cli --result "$dir/" --name "$book" "$work/$book-src" >/dev/null || return 1
+        make_source "$work/$book-more" 3 4000
+    done
+    strace -f -o "$work/layout-renames" -e trace=rename,renameat,renameat2,open,openat \
+        "$bin/tallyfold-cli" --result "$dir/" --name BookQ --append "$work/BookQ-more" \
+        >/dev/null 2>&1
+    line=$(order_rename_line "$work/layout-renames" into)
+    check "a run adding to an exFAT book lays it out" test -n "$line"
+    [[ -n $line ]] || return 0
+    call=$(sed -n "${line}p" "$work/layout-renames" | sed -E 's/^[0-9]+ +([a-z0-9]+)\(.*/\1/')
+    nth=$(head -n "$line" "$work/layout-renames" | grep -cE "^[0-9]+ +$call\(")
+    strace -f -qq -o /dev/null -e trace="$call" -e inject="$call":delay_enter=1500000:when="$nth" \
+        "$bin/tallyfold-cli" --result "$dir/" --name BookP --append "$work/BookP-more" \
+        >"$work/pulled-layout.out" 2>&1 &
+    pulled_at "card pulled mid-layout" "$dir/.tallyfold-order-*" "$server" "$dir" $! \
+        "$work/pulled-layout.out"
+    check "card pulled mid-layout: the sources stay" \
+        same_as_sources_in "$work/BookP-more" "$work/BookP-more.orig"
+}
+if command -v strace >/dev/null; then
+    pull_mid_layout || echo "SKIP: mounting a third exFAT image was refused"
 fi
 
 # --- the room is what this user may use, not what root may -----------------
