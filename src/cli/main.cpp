@@ -166,11 +166,18 @@ int Run(const cli::CliOptions& options)
     // exist nowhere else. Said here at once, for --dry-run too; the run asks
     // again under its lock.
     CommandLineQuestions questions(bookFolder, options.append, options.replace);
+    QString missing;
     const std::optional<FinishedBook> book =
         options.append && found.kind == FoundPlan::None
             ? FindFinishedBook(state, options.bookName, PlaylistPath(state, options.bookName),
-                               bookFolder)
+                               bookFolder, &missing)
             : std::nullopt;
+    // --append into a book a chapter was deleted from: said as it is, not
+    // answered with --replace, which would take the rest of the book too.
+    if (!missing.isEmpty() && !options.replace) {
+        PrintError(texts::BookIncomplete(options.bookName, missing));
+        return kStopped;
+    }
     switch (found.kind) {
     case FoundPlan::Damaged:
         // Another run may be writing that plan: the run says which it is,

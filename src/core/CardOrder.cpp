@@ -11,6 +11,7 @@
 #include "services/platform/HeldFolder.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -78,22 +79,32 @@ LaidOut LayOutBook(const RunFolders& folders, const QString& bookFolder, const Q
     const QString asideShown = JoinPath(ParentFolder(WithTrailingSeparator(bookFolder)), aside);
     if (const OpResult made = MakeFolder(asidePath); !made.ok())
         return failed(asideShown, made.error);
+    // Reached through the folder made, not its name: a link another user
+    // swaps in at that name would take the book's files elsewhere.
+    Result<HeldFolder> held = HeldFolder::Open(asidePath, LastName::NoLink);
+    if (!held.ok())
+        return failed(asideShown, held.error);
     const auto inBook = [&](const QString& name) { return folders.InBook(name); };
-    const auto inAside = [&](const QString& name) { return JoinPath(asidePath, name); };
+    const auto inAside = [&](const QString& name) { return held.value.Path(name); };
+    // Windows removes no folder still open.
+    const auto removeAside = [&] {
+        held = Result<HeldFolder>::Failure(ENOENT);
+        (void)RemoveEmptyFolder(asidePath);
+    };
 
     const auto [out, outError] = RenameAll(names, names.size(), inBook, inAside);
     if (out < names.size()) {
         // Put back what went: the book stays as it was.
         const auto [back, backError] = RenameAll(names, out, inAside, inBook);
         if (back == out)
-            (void)RemoveEmptyFolder(asidePath); // empty: a later run takes it all the same
+            removeAside(); // empty: a later run takes it all the same
         return failed(JoinPath(bookFolder, names[out]), outError, back < out);
     }
     const auto [back, backError] = RenameAll(names, names.size(), inAside, inBook);
     if (back < names.size())
         return failed(JoinPath(asideShown, names[back]), backError, true);
     // Empty now: left behind, it is taken up and removed by the next run.
-    (void)RemoveEmptyFolder(asidePath);
+    removeAside();
 
     if (order == EntryOrder::Listed) {
         const Result<QStringList> after = probe.list(folders.InBook());
@@ -132,8 +143,10 @@ OpResult RestoreLaidOut(const RunFolders& folders, const QString& resultDir,
         const std::optional<PlanShape> its = NumberedNameShape(name, number);
         const bool sameShape =
             its && (!shape || (its->digits == shape->digits && its->extension == shape->extension));
-        // The book folder must lack it: nothing there is replaced.
-        const bool inBook = FileLength(folders.InBook(name)).error != ENOENT;
+        // The book folder must lack it: nothing there is replaced, and a
+        // link there, dangling or not, is something there.
+        const QFileInfo there(folders.InBook(name));
+        const bool inBook = there.exists() || there.isSymLink();
         if (!IsOwnPlainFile(held.value.Path(name)) || inBook ||
             (!sameShape && name != PlaylistName(bookName)))
             return refuse(kForeignEntry);

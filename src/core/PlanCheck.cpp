@@ -53,16 +53,22 @@ bool InsideSourceFolder(const QString& source)
     });
 }
 
-// Whether files 1 … count of shape are in bookFolder, each a regular file
-// (no link).
-bool HoldsNumberedFiles(const QString& bookFolder, int count, const PlanShape& shape)
+// The first of files 1 … count of shape that is not in bookFolder as a
+// regular file (no link); empty when all are.
+QString FirstNotHeld(const QString& bookFolder, int count, const PlanShape& shape)
 {
     for (int k = 1; k <= count; ++k) {
-        const QFileInfo file(JoinPath(bookFolder, NumberedName(k, shape.digits, shape.extension)));
+        const QString name = NumberedName(k, shape.digits, shape.extension);
+        const QFileInfo file(JoinPath(bookFolder, name));
         if (!file.isFile() || file.isSymLink())
-            return false;
+            return name;
     }
-    return true;
+    return {};
+}
+
+bool HoldsNumberedFiles(const QString& bookFolder, int count, const PlanShape& shape)
+{
+    return FirstNotHeld(bookFolder, count, shape).isEmpty();
 }
 
 } // namespace
@@ -128,7 +134,8 @@ FoundPlan FindPlanFile(const QString& bookFolder, const QString& sourceDir,
 }
 
 std::optional<FinishedBook> FindFinishedBook(const AppState& state, const QString& bookName,
-                                             const QString& playlistPath, const QString& bookFolder)
+                                             const QString& playlistPath, const QString& bookFolder,
+                                             QString* missing)
 {
     const std::optional<QStringList> targets = PlaylistTargets(state, bookName, playlistPath);
     if (!targets || targets->isEmpty())
@@ -143,8 +150,11 @@ std::optional<FinishedBook> FindFinishedBook(const AppState& state, const QStrin
         shape = entry;
     }
     const int files = int(targets->size());
-    if (!HoldsNumberedFiles(bookFolder, files, *shape))
+    if (const QString gone = FirstNotHeld(bookFolder, files, *shape); !gone.isEmpty()) {
+        if (missing)
+            *missing = gone;
         return std::nullopt;
+    }
     // The files added are numbered on from the last: one of those numbers
     // already taken (a letter case apart, as a FAT card reads it) would be
     // written over.

@@ -65,10 +65,12 @@ struct FinishedBook
 // The book in bookFolder when its playlist (at playlistPath) is one of this
 // book's and lists 1 … N in order, of one digit count and extension, each a
 // regular file in bookFolder, and no file of that shape numbered above N is
-// there. Nothing otherwise. Whether a plan file is there is the caller's to ask.
+// there. Nothing otherwise, and missing names the first file such a playlist
+// lists that the folder lacks (a chapter deleted from the card), if any.
+// Whether a plan file is there is the caller's to ask.
 std::optional<FinishedBook> FindFinishedBook(const AppState& state, const QString& bookName,
-                                             const QString& playlistPath,
-                                             const QString& bookFolder);
+                                             const QString& playlistPath, const QString& bookFolder,
+                                             QString* missing = nullptr);
 
 // The name of a book in resultDir whose run of sourceDir was cut short after
 // all its files had arrived (before its playlist); empty when there is none.

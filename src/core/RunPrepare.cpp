@@ -150,10 +150,15 @@ std::optional<RunSummary::Outcome> NotAgreed(const AppState& state, const RunHos
     }
     if (entries == 0)
         return std::nullopt;
-    if (const std::optional<FinishedBook> book =
-            FindFinishedBook(state, bookName, ReachedPlaylistPath(state, bookName, run.folders),
-                             run.folders.InBook());
-        book && host.questions.AppendFiles(bookName, book->files)) {
+    QString missing;
+    const std::optional<FinishedBook> book =
+        FindFinishedBook(state, bookName, ReachedPlaylistPath(state, bookName, run.folders),
+                         run.folders.InBook(), &missing);
+    // A chapter deleted from the card: the user is told why no adding is
+    // offered before anything else is asked.
+    if (!missing.isEmpty())
+        host.events.Tell(Severity::Information, texts::BookIncomplete(bookName, missing));
+    if (book && host.questions.AppendFiles(bookName, book->files)) {
         run.appending = true;
         run.earlierFiles = book->files;
         run.shape = book->shape;

@@ -185,6 +185,12 @@ QString ResumedRetagAsPlanned(bool retag)
                  : u"Продолжение с прежними параметрами: теги не меняются."_s;
 }
 
+QString BookIncomplete(const QString& bookName, const QString& missing)
+{
+    return u"Книга "_s + Quoted(bookName) + u" неполна: в её папке нет файла "_s + missing +
+           u", названного в её плейлисте. Новые файлы в её конец не добавлены."_s;
+}
+
 QString ReplaceFilesQuestion(const QString& bookName, int entries)
 {
     return u"Папка книги "_s + Quoted(bookName) + u" уже содержит файлы ("_s +

@@ -54,6 +54,8 @@ QString AppendQuestion(const QString& bookName, int files);
 QString BookFull(const QString& bookName, int added, int digits);
 // A resumed run keeps whether it retags, whatever this run was asked.
 QString ResumedRetagAsPlanned(bool retag);
+// A book whose playlist names a file its folder lacks: nothing is added to it.
+QString BookIncomplete(const QString& bookName, const QString& missing);
 
 QString ReplaceFilesQuestion(const QString& bookName, int entries);
 // A move never replaces: a book folder holding files is refused for it.

@@ -36,18 +36,22 @@ export XDG_RUNTIME_DIR=$runtime
 
 # Sources of distinct bytes, two of them large, named so that their natural
 # order ("Глава 2" before "Глава 10") is not the order of their bytes.
-make_flat() {
-    local dir=$1 k
+# make_named DIR WORD COUNT [NUMBER:SIZE …]: "WORD 1.mp3" … "WORD COUNT.mp3",
+# the numbers given made large.
+make_named() {
+    local dir=$1 word=$2 count=$3 k large
+    shift 3
     mkdir -p "$dir"
-    for k in $(seq 30); do
-        head -c "$((2000 + 37 * k))" /dev/urandom >"$dir/Глава $k.mp3"
+    for k in $(seq "$count"); do
+        head -c "$((2000 + 37 * k))" /dev/urandom >"$dir/$word $k.mp3"
     done
-    head -c 300000 /dev/urandom >"$dir/Глава 7.mp3"
-    head -c 310000 /dev/urandom >"$dir/Глава 23.mp3"
+    for large in "$@"; do
+        head -c "${large#*:}" /dev/urandom >"$dir/$word ${large%%:*}.mp3"
+    done
 }
-flat_order() {
+named_order() {
     local k
-    for k in $(seq 30); do echo "Глава $k.mp3"; done
+    for k in $(seq "$2"); do echo "$1 $k.mp3"; done
 }
 
 # A folder of disc folders, no MP3 of its own: numbered through CD1, CD2, CD10.
@@ -71,6 +75,10 @@ discs_order() {
 # What each point of one scenario starts from and must end with.
 scenario=
 mode=
+# A result folder holding a finished Book7 that the runs add to (--append),
+# and how many chapters it has; none for a fresh book.
+earlier=
+earlier_count=0
 source=
 result=
 pristine=
@@ -82,11 +90,13 @@ fresh_start() {
     rm -rf "$source" "$result" "${runtime:?}"/*
     mkdir -p "$(dirname "$source")" "$result"
     cp -a "$pristine" "$source"
+    [[ -z $earlier ]] || cp -a "$earlier/." "$result/"
 }
 
 run_args() {
     local args=(--result "$result/" --name Book7)
     [[ $mode == move ]] && args+=(--move)
+    [[ -z $earlier ]] || args+=(--append)
     printf '%s\n' "${args[@]}" "$source"
 }
 
@@ -122,7 +132,7 @@ nothing_lost() {
     sums_in at_source < <(cd "$source" 2>/dev/null && sha1sum -- "${order[@]}" 2>/dev/null)
     local k name
     for k in "${!order[@]}"; do
-        name=$(printf %04d $((k + 1))).gkf
+        name=$(printf %04d $((earlier_count + k + 1))).gkf
         [[ ${at_source[${order[k]}]:-} == "${want[$name]}" ||
             ${chapter[$name]:-} == "${want[$name]}" ]] || return 1
     done
@@ -140,7 +150,7 @@ chapters_in_order() {
 the_playlist() {
     local k
     printf '#EXTM3U\r\n'
-    for k in "${!order[@]}"; do printf 'Book7\\%04d.gkf\r\n' $((k + 1)); done
+    for ((k = 1; k <= earlier_count + ${#order[@]}; k++)); do printf 'Book7\\%04d.gkf\r\n' "$k"; done
 }
 
 # The result folder holds the book and its playlist, nothing else; the book
@@ -191,13 +201,19 @@ sweep() {
     scenario=$1 mode=$2 source=$3 result=$4 pristine=$5
     shift 5
     order=("$@")
-    planned=$(for k in "${!order[@]}"; do printf '%04d.gkf\n' $((k + 1)); done)
-    # Chapter k is the k-th source in natural order.
+    planned=$(for ((k = 1; k <= earlier_count + ${#order[@]}; k++)); do printf '%04d.gkf\n' "$k"; done)
+    # Chapter k is the k-th source in natural order, after the earlier
+    # book's, which stay as they were.
     local -A by_source
     sums_in by_source < <(cd "$pristine" && sha1sum -- "${order[@]}")
     want=()
+    if [[ -n $earlier ]]; then
+        local -A before
+        sums_in before < <(cd "$earlier/Book7" && sha1sum -- [0-9]*.gkf)
+        for name in "${!before[@]}"; do want[$name]=${before[$name]}; done
+    fi
     for k in "${!order[@]}"; do
-        want[$(printf %04d $((k + 1))).gkf]=${by_source[${order[k]}]}
+        want[$(printf %04d $((earlier_count + k + 1))).gkf]=${by_source[${order[k]}]}
     done
     local args
     mapfile -t args < <(run_args)
@@ -220,6 +236,10 @@ sweep() {
         check "$at: killed there" killed_at "$point"
         check "$at: no partial chapter" no_partial_chapter
         [[ $mode == move ]] && check "$at: nothing lost" nothing_lost
+        if [[ -n $earlier ]] && finished_before_kill; then
+            # The same --append again would add the files once more, as asked.
+            continue
+        fi
         if finished_before_kill; then
             # Nothing is left to do: the same command says why it does nothing.
             out=$("$cli" "${args[@]}" 2>&1)
@@ -251,14 +271,29 @@ sweep() {
     check "$scenario: past the last call the sources" sources_as_due
 }
 
-mapfile -t flat < <(flat_order)
+mapfile -t flat < <(named_order Глава 30)
 mapfile -t discs < <(discs_order)
-make_flat "$work/flat"
+make_named "$work/flat" Глава 30 7:300000 23:310000
 make_discs "$work/discs"
 
 sweep "move" move "$work/move/from/src" "$work/move/res" "$work/flat" "${flat[@]}"
 sweep "disc book moved" move "$work/discs-move/from/src" "$work/discs-move/res" "$work/discs" "${discs[@]}"
 sweep "copy" copy "$work/copy/from/src" "$work/copy/res" "$work/flat" "${flat[@]}"
+
+# Files added to a finished book of 5: killed anywhere and run again, the
+# earlier chapters stay byte for byte, the new ones follow them whole.
+# A few sources to add, one of them large.
+mapfile -t few < <(named_order Часть 6)
+make_named "$work/few" Часть 6 4:300000
+mkdir -p "$work/earlier/res" "$work/earlier-src"
+for k in $(seq 5); do head -c "$((1000 + k))" /dev/urandom >"$work/earlier-src/$k.mp3"; done
+ASAN_OPTIONS=detect_leaks=0 "$cli" --result "$work/earlier/res/" --name Book7 "$work/earlier-src" \
+    >/dev/null
+check "the book to add to is written" test -e "$work/earlier/res/Book7/0005.gkf"
+earlier=$work/earlier/res earlier_count=5
+sweep "copy added to a book" copy "$work/add-copy/from/src" "$work/add-copy/res" "$work/few" "${few[@]}"
+sweep "move added to a book" move "$work/add-move/from/src" "$work/add-move/res" "$work/few" "${few[@]}"
+earlier='' earlier_count=0
 
 # From tmpfs onto the build's disk: each file copied, made durable, then its
 # source removed.

@@ -585,6 +585,30 @@ private slots:
         QCOMPARE(Entries(result_ + u"Book7"_s).size(), 6);
     }
 
+    // A chapter deleted from the card leaves a book its playlist no longer
+    // matches: --append says so and touches nothing, rather than pointing to
+    // --replace, which would take the rest of the book.
+    void appendToABookMissingAChapterSaysSo()
+    {
+        MakeSources(3);
+        QStringList args{u"--result"_s, result_, u"--name"_s, u"Book7"_s, source_};
+        QCOMPARE(RunCli(args).exitCode, 0);
+        QVERIFY(QFile::remove(result_ + u"Book7/0002.gkf"_s));
+        const QByteArray playlist = ReadBytes(result_ + u"BOOK_007.m3u"_s);
+        for (const QStringList& extra :
+             {QStringList{u"--append"_s}, QStringList{u"--append"_s, u"--dry-run"_s},
+              QStringList{u"--append"_s, u"--move"_s}}) {
+            const Outcome refused = RunCli(args + extra);
+            QCOMPARE(refused.exitCode, 3);
+            QCOMPARE(refused.err,
+                     u"tallyfold-cli: Книга \"Book7\" неполна: в её папке нет файла 0002.gkf, "
+                     u"названного в её плейлисте. Новые файлы в её конец не добавлены.\n"_s);
+            QCOMPARE(Entries(result_ + u"Book7"_s), (QStringList{u"0001.gkf"_s, u"0003.gkf"_s}));
+            QCOMPARE(ReadBytes(result_ + u"BOOK_007.m3u"_s), playlist);
+            QCOMPARE(Entries(source_).size(), 3);
+        }
+    }
+
     // A dry run stops where the run would: an earlier book stays unless --replace.
     void dryRunRefusesABookFolderWithFiles()
     {

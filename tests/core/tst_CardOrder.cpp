@@ -8,7 +8,10 @@
 #include "services/platform/PosixCalls.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -180,6 +183,12 @@ private slots:
         QTest::newRow("a folder of a numbered name") << u"0004.gkf"_s << u"folder"_s;
         QTest::newRow("a link of a numbered name") << u"0004.gkf"_s << u"link"_s;
         QTest::newRow("a name the book has") << u"0003.gkf"_s << u"in book"_s;
+        QTest::newRow("a name the book has as a dangling link")
+            << u"0003.gkf"_s << u"dangling in book"_s;
+        QTest::newRow("a FIFO of a numbered name") << u"0004.gkf"_s << u"fifo"_s;
+        QTest::newRow("a name of another shape") << u"0004.gkf.part"_s << u"file"_s;
+        QTest::newRow("a file of a numbered name that is no one's")
+            << u"0004.gkf"_s << u"foreign owner"_s;
     }
 
     void onlyTheBooksFilesComeBack()
@@ -191,12 +200,21 @@ private slots:
         QDir().mkpath(Aside());
         WriteBytes(Aside() + u"0001.gkf"_s, "one");
         WriteBytes(Aside() + u"BOOK_007.m3u"_s, "#EXTM3U\r\n");
-        if (kind == u"folder"_s)
+        if (kind == u"folder"_s) {
             QDir().mkpath(Aside() + extra);
-        else if (kind == u"link"_s)
+        } else if (kind == u"link"_s) {
             QVERIFY(QFile::link(scratch_->Source(), Aside() + extra));
-        else
+        } else if (kind == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(Aside() + extra).constData(), 0600), 0);
+        } else {
             WriteBytes(Aside() + extra, "x");
+            if (kind == u"dangling in book"_s)
+                QVERIFY(
+                    QFile::link(scratch_->Folder(u"gone"_s).chopped(1), scratch_->Book() + extra));
+            if (kind == u"foreign owner"_s &&
+                ::chown(QFile::encodeName(Aside() + extra).constData(), ::geteuid() + 1, 0) != 0)
+                QSKIP("only root gives a file away");
+        }
         const QStringList aside = Entries(Aside());
         const QStringList book = Entries(scratch_->Book());
 
@@ -206,6 +224,50 @@ private slots:
         QCOMPARE(refused.path, state_.ResultDir + OrderFolderName(u"Book7"_s));
         QCOMPARE(Entries(Aside()), aside);
         QCOMPARE(Entries(scratch_->Book()), book);
+    }
+
+    // The folder swapped for a link once made: the files go where it was
+    // made, never where the link leads.
+    void aLinkSwappedInMidLayoutIsNotFollowed()
+    {
+        const RunFolders folders = BookOnCard(kBook);
+        const QString elsewhere = scratch_->Folder(u"elsewhere"_s);
+        QDir().mkpath(elsewhere);
+        bool swapped = false;
+        qsizetype reached = 0; // the most files seen where the link leads
+        posix::SetFaultHook([&](posix::Call call) {
+            if (call != posix::Call::Renameat2)
+                return 0;
+            reached = std::max(reached, Entries(elsewhere).size());
+            if (!swapped)
+                swapped = QDir().rename(Aside(), scratch_->Folder(u"made"_s)) &&
+                          QFile::link(elsewhere.chopped(1), Aside().chopped(1));
+            return 0;
+        });
+        const OrderProbe unread{[](const QString&) { return EntryOrder::Unlisted; }, {}};
+        const LaidOut laid = LayOutBook(folders, scratch_->Book(), u"Book7"_s, kBook, unread);
+        posix::SetFaultHook({});
+        QVERIFY(swapped);
+        QCOMPARE(int(laid.outcome), int(LaidOut::Repaired));
+        QCOMPARE(reached, 0);
+        QCOMPARE(Entries(elsewhere), QStringList());
+        QCOMPARE(Placed(kBook), 0);
+    }
+
+    // A link planted at the folder's name is not followed into another folder.
+    void aLinkAtTheLayoutFolderIsRefused()
+    {
+        const RunFolders folders = BookOnCard({u"0002.gkf"_s});
+        const QString elsewhere = scratch_->Folder(u"elsewhere"_s);
+        QDir().mkpath(elsewhere);
+        WriteBytes(elsewhere + u"0001.gkf"_s, "one");
+        QVERIFY(QFile::link(elsewhere, Aside().chopped(1)));
+        texts::FailedPath refused;
+        const OpResult restored = RestoreLaidOut(folders, state_.ResultDir, u"Book7"_s, refused);
+        QVERIFY(!restored.ok());
+        QCOMPARE(refused.path, state_.ResultDir + OrderFolderName(u"Book7"_s));
+        QCOMPARE(Entries(elsewhere), QStringList{u"0001.gkf"_s});
+        QCOMPARE(Entries(scratch_->Book()), QStringList{u"0002.gkf"_s});
     }
 
     void aLeftoverOfTheBookComesBackWhole()

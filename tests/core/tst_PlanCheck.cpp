@@ -185,6 +185,81 @@ private slots:
         QCOMPARE(found.earlierFiles, earlier);
     }
 
+    // What a playlist on the card says is a stranger's word: a book is
+    // finished only when its own entries name its own files.
+    void aPlaylistIsABookOnlyWhenItNamesTheBooksFiles_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("book");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("missing");
+        const QStringList two{u"Book7\\0001.gkf"_s, u"Book7\\0002.gkf"_s};
+        const QStringList both{u"0001.gkf"_s, u"0002.gkf"_s};
+        QTest::newRow("the book") << two << both << 2 << QString();
+        QTest::newRow("a chapter deleted")
+            << two << QStringList{u"0001.gkf"_s} << 0 << u"0002.gkf"_s;
+        QTest::newRow("a link at a chapter's name")
+            << two << QStringList{u"0001.gkf"_s, u"0002.gkf>"_s} << 0 << u"0002.gkf"_s;
+        QTest::newRow("a folder at a chapter's name")
+            << two << QStringList{u"0001.gkf"_s, u"0002.gkf/"_s} << 0 << u"0002.gkf"_s;
+        QTest::newRow("an entry out of the book")
+            << QStringList{u"Book7\\0001.gkf"_s, u"Book7\\..\\..\\0002.gkf"_s} << both << 0
+            << QString();
+        QTest::newRow("an entry with a separator in its extension")
+            << QStringList{u"Book7\\0001.gkf"_s, u"Book7\\0002.gkf\\..\\x"_s} << both << 0
+            << QString();
+        QTest::newRow("an entry of another book")
+            << QStringList{u"Book7\\0001.gkf"_s, u"Book8\\0002.gkf"_s} << both << 0 << QString();
+        QTest::newRow("an absurd number")
+            << QStringList{u"Book7\\0001.gkf"_s, u"Book7\\99999999999999999999.gkf"_s} << both << 0
+            << QString();
+        QTest::newRow("numbers out of order")
+            << QStringList{u"Book7\\0002.gkf"_s, u"Book7\\0001.gkf"_s} << both << 0 << QString();
+        QTest::newRow("a chapter past the playlist's last")
+            << two << QStringList{u"0001.gkf"_s, u"0002.gkf"_s, u"0003.GKF"_s} << 0 << QString();
+        QStringList huge;
+        for (int k = 1; k <= 200000; ++k)
+            huge.append(u"Book7\\%1.gkf"_s.arg(k, 6, 10, QChar(u'0')));
+        QTest::newRow("a huge playlist")
+            << huge << QStringList{u"000001.gkf"_s} << 0 << u"000002.gkf"_s;
+    }
+
+    void aPlaylistIsABookOnlyWhenItNamesTheBooksFiles()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, book);
+        QFETCH(int, files);
+        QFETCH(QString, missing);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u"/Book7/"_s;
+        QVERIFY(QDir().mkpath(folder));
+        for (QString name : book) {
+            if (name.endsWith(u'/')) {
+                QVERIFY(QDir().mkpath(folder + name));
+            } else if (name.endsWith(u'>')) {
+                name.chop(1);
+                QVERIFY(QFile::link(folder + u"0001.gkf"_s, folder + name));
+            } else {
+                QFile file(folder + name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        const QString playlist = dir.path() + u"/BOOK_007.m3u"_s;
+        QFile file(playlist);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((u"#EXTM3U\r\n"_s + entries.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+        file.close();
+
+        AppState state;
+        QString said;
+        const std::optional<FinishedBook> found =
+            FindFinishedBook(state, u"Book7"_s, playlist, folder, &said);
+        QCOMPARE(found ? found->files : 0, files);
+        QCOMPARE(said, missing);
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(left.size(), book.size());
+    }
+
     void aNegativeSizeIsNoPlan()
     {
         PlanFile plan = Plan({u"0001.gkf\t1.mp3"_s});

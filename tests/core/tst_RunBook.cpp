@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "core/PlanFile.h"
 #include "core/Playlist.h"
+#include "core/RunTexts.h"
 #include "core/SubProcess.h"
 #include "services/listing/SubScanDir.h"
 #include "services/platform/BookLock.h"
@@ -366,6 +367,12 @@ private slots:
         recorder_.appendAnswer = true;
         recorder_.replaceAnswer = false;
         QCOMPARE(Run().outcome, RunSummary::Declined);
+        // A chapter deleted is said before the question, by its name.
+        if (!gone.isEmpty()) {
+            QCOMPARE(recorder_.calls.size(), 2);
+            QCOMPARE(recorder_.calls.takeFirst(), u"information"_s);
+            QCOMPARE(recorder_.messages.first().text, texts::BookIncomplete(u"Book7"_s, gone));
+        }
         QCOMPARE(recorder_.calls.size(), 1);
         QVERIFY2(recorder_.calls.first().startsWith(u"replace Book7"_s),
                  qPrintable(recorder_.calls.first()));

@@ -126,6 +126,63 @@ cli() {
     ASAN_OPTIONS=detect_leaks=1 bounded "$bin/tallyfold-cli" "$@"
 }
 
+# Chapters added to a book a user has mended by hand: BOOK of 6 (SOURCE,
+# made here) in RESULT, its chapter 2 deleted from the card. --append then
+# adds nothing and names the file; the user copies it back from the
+# computer, and the card puts it behind the others (the freed place kept for
+# the next entry), and --append adds 3 chapters of SOURCE.more (made here):
+# on exFAT the first lands in that place, and the folder is laid out again.
+# The options (--move) go to both runs; messages in $work/BOOK.out.
+append_after_a_deleted_chapter() {
+    local what=$1 result=$2 book=$3 source=$4 originals=$5
+    shift 5
+    cli --result "$result/" --name "$book" "$@" "$source" >/dev/null
+    check "$what: the book is written" same_as_sources "$result/$book" "$originals" 6
+    cp "$result/$book/0002.gkf" "$work/$book-chapter2"
+    rm "$result/$book/0002.gkf"
+    local playlist=$work/$book.m3u
+    cp "$result/$(playlist_of "$book")" "$playlist"
+    make_source "$source.more" 3 4000
+    local more_orig=$source.more.orig out
+    out=$(cli --result "$result/" --name "$book" --append "$@" "$source.more" 2>&1)
+    check "$what, a chapter deleted: --append stops, exit 3" test $? = 3
+    check "$what, a chapter deleted: says which file is gone" \
+        grep -q "Книга \"$book\" неполна: в её папке нет файла 0002.gkf" <<<"$out"
+    check "$what, a chapter deleted: the book stays as it was" \
+        test "$(ls "$result/$book")" = "$(numbered 6 | grep -v 0002)"
+    check "$what, a chapter deleted: its playlist stays" \
+        cmp -s "$playlist" "$result/$(playlist_of "$book")"
+    check "$what, a chapter deleted: the new files stay" \
+        same_as_sources_in "$source.more" "$more_orig"
+    : >"$result/$book/zz"
+    cp "$work/$book-chapter2" "$result/$book/0002.gkf"
+    rm "$result/$book/zz"
+    cli --result "$result/" --name "$book" --append "$@" "$source.more" >"$work/$book.out" 2>&1
+    check "$what, the chapter back: --append, exit 0" test $? = 0
+    # fusefat puts a new entry at the folder's end, not in a freed place:
+    # there the book stays in order unaided.
+    [[ $result == "${fat:-}" ]] || check "$what, the chapter back: says the order is repaired" \
+        grep -q "Порядок файлов на карте исправлен." "$work/$book.out"
+    check "$what, the chapter back: the earlier chapters" \
+        same_as_sources "$result/$book" "$originals" 6
+    appended() {
+        for k in 1 2 3; do
+            cmp -s "$more_orig/$k.mp3" "$result/$book/$(printf %04d $((6 + k))).gkf" || return 1
+        done
+    }
+    check "$what, the chapter back: the new chapters after them" appended
+    printf '#EXTM3U\r\n' >"$playlist"
+    for k in $(seq 9); do printf '%s\\%04d.gkf\r\n' "$book" "$k" >>"$playlist"; done
+    check "$what, the chapter back: the playlist lists all 9" \
+        cmp -s "$playlist" "$result/$(playlist_of "$book")"
+    check "$what, the chapter back: nothing left beside it" \
+        test -z "$(find "$result" -maxdepth 1 -name '.tallyfold-order-*')"
+}
+# The playlist name a book of that name gets (BookX → BOOK_00X.m3u).
+playlist_of() {
+    printf 'BOOK_00%s.m3u' "${1#Book}"
+}
+
 # --- exFAT -----------------------------------------------------------------
 exfat_image=$work/card.exfat
 card=$work/card
@@ -402,11 +459,27 @@ replace_earlier() {
     "$@" "$bin/tallyfold-cli" --result "$card/" --name "$book" --replace "$source" \
         >"$work/$book.out" 2>&1
 }
+# The trace's line of the first rename out of ("from") or into ("into") the
+# folder beside the book. The run reaches that folder through what it
+# opened (/proc/self/fd/N), so N is read from the open that gave it.
+order_rename_line() {
+    local trace=$1 which=$2
+    awk -v which="$which" '
+        fd == "" && /open[a-z0-9]*\(.*\.tallyfold-order-[0-9a-f]+"/ && $NF ~ /^[0-9]+$/ {
+            fd = $NF; next
+        }
+        fd != "" && $2 ~ /^rename/ {
+            at = index($0, "\"/proc/self/fd/" fd "/")
+            first = index($0, "\"")
+            if ((which == "from" && at == first) || (which == "into" && at > first)) {
+                print NR; exit
+            }
+        }' "$trace"
+}
 if command -v strace >/dev/null; then
     replace_earlier BookL "$work/srcL" strace -f -o "$work/renames" \
-        -e trace=rename,renameat,renameat2
-    line=$(grep -nE '^[0-9]+ +rename[a-z0-9]*\((AT_FDCWD, )?"[^"]*\.tallyfold-order-' \
-        "$work/renames" | head -1 | cut -d: -f1)
+        -e trace=rename,renameat,renameat2,open,openat
+    line=$(order_rename_line "$work/renames" from)
     call=$(sed -n "${line:-1}p" "$work/renames" | sed -E 's/^[0-9]+ +([a-z0-9]+)\(.*/\1/')
     back=$(head -n "${line:-1}" "$work/renames" | grep -cE "^[0-9]+ +$call\(")
     check "the layout brings files back by renames" test -n "$line"
@@ -430,6 +503,9 @@ if command -v strace >/dev/null; then
     laid_out_again "killed while laid out, run again" "$card" BookC "$work/srcLC.orig"
 fi
 
+make_source "$work/srcU" 6
+append_after_a_deleted_chapter "added to on exFAT" "$card" BookU "$work/srcU" "$work/srcU.orig"
+
 unmount "$card"
 # fatsort reads the order from the image on its own, as a second witness.
 fatsort_order() {
@@ -449,6 +525,12 @@ if command -v strace >/dev/null && command -v fatsort >/dev/null; then
         test "$(fatsort_order "$exfat_image" /BookR)" = "$(numbered 60)"
     check "BookC, killed while laid out and finished, in numbered order as fatsort reads it" \
         test "$(fatsort_order "$exfat_image" /BookC)" = "$(numbered 6)"
+fi
+check "BookU, added to, on the exFAT image in numbered order" \
+    test "$(python3 "$here/exfat_ls.py" "$exfat_image" /BookU)" = "$(numbered 9)"
+if command -v fatsort >/dev/null; then
+    check "BookU, added to, in numbered order as fatsort reads it" \
+        test "$(fatsort_order "$exfat_image" /BookU)" = "$(numbered 9)"
 fi
 check "BookI on the exFAT image: numbered, the playlist last" \
     test "$(python3 "$here/exfat_ls.py" "$exfat_image" /BookI)" = "$(numbered 4; echo BOOK_00I.m3u)"
@@ -507,6 +589,12 @@ if command -v strace >/dev/null; then
     laid_out_again "a scrambled move within FAT32, run again" "$fat" BookA "$work/srcA.orig"
 fi
 
+# Added to by moves within the card (fusefat reports no room for a copy).
+make_source "$fat/srcU" 6
+cp -r "$fat/srcU" "$work/fatU.orig"
+rm -rf "$fat/srcU.orig"
+append_after_a_deleted_chapter "added to on FAT32" "$fat" BookU "$fat/srcU" "$work/fatU.orig" --move
+
 # The copy and move paths themselves, in-process.
 TALLYFOLD_CARD_DIR=$fat/ TALLYFOLD_TEST_CLASS=CardTargetTest QT_QPA_PLATFORM=offscreen \
     bounded "$bin/tallyfold_services_tests" >"$work/card-test.log" 2>&1
@@ -517,6 +605,12 @@ book_order() {
     mdir -b -i "$fat_image" "::/$1" | sed 's|.*/||' | tr '[:upper:]' '[:lower:]'
 }
 check "BookG on the FAT32 image in numbered order" test "$(book_order BookG)" = "$(numbered 3)"
+check "BookU, added to, on the FAT32 image in numbered order" \
+    test "$(book_order BookU)" = "$(numbered 9)"
+if command -v fatsort >/dev/null; then
+    check "BookU, added to, in numbered order as fatsort reads it" \
+        test "$(fatsort_order "$fat_image" /BookU)" = "$(numbered 9)"
+fi
 check "Book7 of the file services on the FAT32 image in order" \
     test "$(book_order Book7)" = "$(numbered 4)"
 if command -v strace >/dev/null; then
@@ -552,6 +646,22 @@ fi
 # exFAT: a copy onto it, held up at a sync after the plan file's. fusefat
 # reports no room, so there a move within the card, held up at its first
 # chapter's rename.
+# Once GLOB names something, pulls the card at DIR (its FUSE server SERVER
+# killed) under the run RUN: it fails with the reason (in OUT) and leaves the
+# bare mount point empty.
+pulled_at() {
+    local what=$1 glob=$2 server=$3 dir=$4 run=$5 out=$6
+    for _ in $(seq 400); do
+        compgen -G "$glob" >/dev/null && break
+        sleep 0.025
+    done
+    kill -9 "$server"
+    fusermount -u -z "$dir"
+    wait "$run"
+    check "$what: the run fails" test $? != 0
+    check "$what: it says why" grep -q "устройство отключено" "$out"
+    check "$what: nothing in the bare mount point" test -z "$(ls -A "$dir")"
+}
 pull_card() {
     local kind=$1 image=$work/pulled.$1 card=$work/pulled-$1 server run source calls nth
     local options=()
@@ -577,17 +687,8 @@ pull_card() {
         -e inject="$calls":delay_enter=1500000:when="$nth" \
         "$bin/tallyfold-cli" --result "$card/" --name BookP "${options[@]}" \
         "$source" >"$work/pulled-$kind.out" 2>&1 &
-    run=$!
-    for _ in $(seq 400); do
-        [[ -e $card/BookP/.tallyfold-plan ]] && break
-        sleep 0.025
-    done
-    kill -9 "$server"
-    fusermount -u -z "$card"
-    wait "$run"
-    check "$kind card pulled: the run fails" test $? != 0
-    check "$kind card pulled: it says why" grep -q "устройство отключено" "$work/pulled-$kind.out"
-    check "$kind card pulled: nothing in the bare mount point" test -z "$(ls -A "$card")"
+    pulled_at "$kind card pulled" "$card/BookP/.tallyfold-plan" "$server" "$card" $! \
+        "$work/pulled-$kind.out"
     if [[ $kind == exfat ]]; then
         check "$kind card pulled: the sources stay" same_as_sources_in "$source" "$source.orig"
     fi
@@ -596,6 +697,40 @@ if command -v strace >/dev/null; then
     for kind in exfat fat; do
         pull_card "$kind" || echo "SKIP: mounting a second $kind image was refused"
     done
+fi
+
+# A card pulled while a run adding to a book lays it out: held up at the
+# rename that first takes a file beside the book (counted in a run alike),
+# the run fails with the reason and writes nothing into the bare mount point.
+pull_mid_layout() {
+    local image=$work/pulled-layout.exfat dir=$work/pulled-layout server line call nth book
+    truncate -s 32M "$image"
+    mkfs.exfat "$image" >/dev/null
+    mount_exfat "$image" "$dir" || return 1
+    server=${servers[$dir]}
+    for book in BookQ BookP; do
+        make_source "$work/$book-src" 3
+        cli --result "$dir/" --name "$book" "$work/$book-src" >/dev/null || return 1
+        make_source "$work/$book-more" 3 4000
+    done
+    strace -f -o "$work/layout-renames" -e trace=rename,renameat,renameat2,open,openat \
+        "$bin/tallyfold-cli" --result "$dir/" --name BookQ --append "$work/BookQ-more" \
+        >/dev/null 2>&1
+    line=$(order_rename_line "$work/layout-renames" into)
+    check "a run adding to an exFAT book lays it out" test -n "$line"
+    [[ -n $line ]] || return 0
+    call=$(sed -n "${line}p" "$work/layout-renames" | sed -E 's/^[0-9]+ +([a-z0-9]+)\(.*/\1/')
+    nth=$(head -n "$line" "$work/layout-renames" | grep -cE "^[0-9]+ +$call\(")
+    strace -f -qq -o /dev/null -e trace="$call" -e inject="$call":delay_enter=1500000:when="$nth" \
+        "$bin/tallyfold-cli" --result "$dir/" --name BookP --append "$work/BookP-more" \
+        >"$work/pulled-layout.out" 2>&1 &
+    pulled_at "card pulled mid-layout" "$dir/.tallyfold-order-*" "$server" "$dir" $! \
+        "$work/pulled-layout.out"
+    check "card pulled mid-layout: the sources stay" \
+        same_as_sources_in "$work/BookP-more" "$work/BookP-more.orig"
+}
+if command -v strace >/dev/null; then
+    pull_mid_layout || echo "SKIP: mounting a third exFAT image was refused"
 fi
 
 # --- the room is what this user may use, not what root may -----------------
