@@ -254,8 +254,8 @@ class Bench:
             run(["g++", "-O2", "-fPIC", "-o", program, source] + flags)
             return program
 
-        bare = build_bare("bare", "Bare - 1.2.0", "QWidget w;")
-        labelled = build_bare("labelled", "Labelled - 1.2.0", 'QLabel w("Книга");')
+        bare = build_bare("bare", "Bare - 1.3.0", "QWidget w;")
+        labelled = build_bare("labelled", "Labelled - 1.3.0", 'QLabel w("Книга");')
         # A copy out of the build tree, which would keep its settings beside it.
         app = os.path.join(self.work, "app")
         os.makedirs(app)
@@ -277,9 +277,9 @@ class Bench:
         with open(inner, "w") as f:
             # A run that finds no frame stops the lot: the columns must not shift.
             f.write("set -e\nfor _ in $(seq %d); do\n" % self.runs)
-            f.write(f'  taskset -c 0,1 {first_frame} "Tallyfold - 1.2.0" {gui}\n')
-            f.write(f'  taskset -c 0,1 {first_frame} "Bare - 1.2.0" {bare}\n')
-            f.write(f'  taskset -c 0,1 {first_frame} "Labelled - 1.2.0" {labelled}\n')
+            f.write(f'  taskset -c 0,1 {first_frame} "Tallyfold - 1.3.0" {gui}\n')
+            f.write(f'  taskset -c 0,1 {first_frame} "Bare - 1.3.0" {bare}\n')
+            f.write(f'  taskset -c 0,1 {first_frame} "Labelled - 1.3.0" {labelled}\n')
             f.write("done\n")
         out = subprocess.run(["xvfb-run", "-a", "bash", inner], check=True, env=env,
                              capture_output=True, text=True, timeout=300).stdout.split()

@@ -13,7 +13,8 @@ here=$PWD
 version=1.13
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/tallyfold
 prefix=$cache/taglib-$version-mingw64
-if [[ -f "$prefix/.complete" ]]; then
+note=$prefix/debian-source.txt
+if [[ -f "$prefix/.complete" && -f "$note" ]]; then
     echo "$prefix"
     exit 0
 fi
@@ -22,7 +23,16 @@ bash "$here/scripts/install-deps.sh" windows
 mkdir -p "$cache"
 exec 9>"$cache/taglib-$version-mingw64.lock"
 flock 9
-if [[ -f "$prefix/.complete" ]]; then
+# A cache from before the note was built from the suite's source of then,
+# which the installed libtag1-dev is built from as well; without that
+# package it is built again.
+if [[ -f "$prefix/.complete" && ! -f "$note" ]]; then
+    if installed=$(dpkg-query -W -f='${source:Version}' libtag1-dev 2>/dev/null) && [[ -n $installed ]]; then
+        echo "taglib $installed" >"$note.new"
+        mv "$note.new" "$note"
+    fi
+fi
+if [[ -f "$prefix/.complete" && -f "$note" ]]; then
     echo "$prefix"
     exit 0
 fi
@@ -46,5 +56,7 @@ cmake -S "$source" -B "$work/build" -G Ninja \
     -DCMAKE_CXX_FLAGS="-isystem /usr/include/utf8cpp" >&2
 cmake --build "$work/build" --parallel "$(nproc)" >&2
 cmake --install "$work/build" >&2
+# Which source the library in the Windows programs comes from, for THIRD-PARTY.txt.
+echo "taglib $(cd "$source" && dpkg-parsechangelog -S Version)" >"$note"
 touch "$prefix/.complete"
 echo "$prefix"

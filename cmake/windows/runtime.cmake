@@ -77,12 +77,19 @@ if(NOT EXISTS ${qt_source_note})
     message(FATAL_ERROR "${qt} does not say which Qt source it was built from: "
                         "run scripts/build-qt-mingw.sh")
 endif()
+set(taglib_source_note ${TALLYFOLD_TAGLIB_MINGW}/debian-source.txt)
+if(NOT EXISTS ${taglib_source_note})
+    message(FATAL_ERROR "${TALLYFOLD_TAGLIB_MINGW} does not say which taglib source it was "
+                        "built from: run scripts/build-taglib-mingw.sh")
+endif()
 find_program(tallyfold_python3 python3 REQUIRED)
 execute_process(COMMAND ${tallyfold_python3} ${CMAKE_SOURCE_DIR}/cmake/windows/third-party.py
                         ${windows_texts}/third-party.plain ${qt_source_note}
+                        ${taglib_source_note}
                 COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_SOURCE_DIR}/cmake/windows/third-party.py ${qt_source_note})
+             ${CMAKE_SOURCE_DIR}/cmake/windows/third-party.py ${qt_source_note}
+             ${taglib_source_note})
 tallyfold_windows_text(${windows_texts}/third-party.plain ${windows_texts}/THIRD-PARTY.txt)
 install(FILES cmake/windows/qt.conf ${windows_texts}/ReadMe.txt ${windows_texts}/LICENSE.txt
               ${windows_texts}/THIRD-PARTY.txt DESTINATION .)

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes THIRD-PARTY.txt for the Windows zip and installer: the licences of
-the Qt and MinGW run-time DLLs shipped beside the programs, taken from the
-texts Debian installs, and the Debian source that the Qt DLLs were built from.
+the Qt and MinGW run-time DLLs shipped beside the programs and of TagLib,
+linked into them, taken from the texts Debian installs, and the Debian
+sources that Qt and TagLib were built from.
 
-Usage: third-party.py OUT QT_SOURCE_NOTE
+Usage: third-party.py OUT QT_SOURCE_NOTE TAGLIB_SOURCE_NOTE
 """
 import sys
 
 LGPL = "/usr/share/common-licenses/LGPL-3"
+MPL = "/usr/share/common-licenses/MPL-1.1"
 GCC_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-base/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-common/copyright"
 WINPTHREADS = "mingw-w64-libraries/winpthreads/"
@@ -78,14 +80,22 @@ def winpthreads_licences():
     return "\n\n".join(out)
 
 
+def source_version(note, package):
+    """A cache's note of the Debian source it was built from: "PACKAGE VERSION"."""
+    text = read(note).strip()
+    if not text.startswith(package + " ") or "\n" in text:
+        fail(f"{note} does not name one {package} source version")
+    return text
+
+
 def main():
-    if len(sys.argv) != 3:
-        fail("usage: third-party.py OUT QT_SOURCE_NOTE")
-    out, note = sys.argv[1:]
-    qt_source = read(note).strip()
-    if not qt_source.startswith("qt6-base ") or "\n" in qt_source:
-        fail(f"{note} does not name one qt6-base source version")
+    if len(sys.argv) != 4:
+        fail("usage: third-party.py OUT QT_SOURCE_NOTE TAGLIB_SOURCE_NOTE")
+    out, note, taglib_note = sys.argv[1:]
+    qt_source = source_version(note, "qt6-base")
     version = qt_source.split(" ", 1)[1]
+    taglib_source = source_version(taglib_note, "taglib")
+    taglib_version = taglib_source.split(" ", 1)[1]
     gcc = read(GCC_COPYRIGHT)
     exception = between(gcc, "GCC RUNTIME LIBRARY EXCEPTION",
                         "requirements of the license of GCC.", GCC_COPYRIGHT)
@@ -113,6 +123,19 @@ scripts/build-qt-mingw.sh of Tallyfold's source, which names every option
 it was configured with. You may replace these DLLs with your own build of
 the same Qt version.
 
+tallyfold.exe, tallyfold-cli.exe: TagLib
+----------------------------------------
+TagLib, Copyright (C) Scott Wheeler and other contributors, linked into
+the programs, under the GNU Lesser General Public License, version 2.1,
+or the Mozilla Public License, version 1.1; Tallyfold uses it under the
+Mozilla Public License 1.1 (below). Built unmodified from Debian's source
+package, version:
+
+    {taglib_source}
+
+(on Debian: apt-get source taglib={taglib_version}) by
+scripts/build-taglib-mingw.sh of Tallyfold's source.
+
 libstdc++-6.dll, libgcc_s_seh-1.dll
 -----------------------------------
 The GCC run-time libraries, Copyright (C) Free Software Foundation, Inc.,
@@ -130,6 +153,12 @@ GNU Lesser General Public License, version 3
 {rule}
 
 {read(LGPL).strip()}
+
+{rule}
+Mozilla Public License, version 1.1
+{rule}
+
+{read(MPL).strip()}
 
 {rule}
 GCC Runtime Library Exception, version 3.1

@@ -3,7 +3,7 @@
 ; %LOCALAPPDATA%\Programs\Tallyfold, a Start-menu shortcut, an entry in
 ; "Apps & features", and an uninstaller that removes what it installed.
 ; Made by scripts/package-windows.sh:
-;   makensis -DVERSION=1.2.0 -DSTAGE=<unpacked zip> -DFILES=<list> -DSIZE_KB=<n>
+;   makensis -DVERSION=1.3.0 -DSTAGE=<unpacked zip> -DFILES=<list> -DSIZE_KB=<n>
 ;            -DCOPYRIGHT=<text> -DICON=<.ico> -DOUTFILE=<exe>
 Unicode true
 ; NSIS's default 32-bit stub does not start under a 64-bit-only wine.

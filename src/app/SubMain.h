@@ -10,7 +10,7 @@ namespace tallyfold {
 
 class frmMain;
 
-// "Tallyfold - 1.2.0".
+// "Tallyfold - 1.3.0".
 QString MainCaption();
 
 // Fixes AppDir and the settings file of TheAppState(), runs the first-run flow

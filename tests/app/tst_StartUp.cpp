@@ -59,7 +59,7 @@ private slots:
         });
         const auto window = StartUp(app_, {u"1"_s});
         QVERIFY(window);
-        QCOMPARE(window->windowTitle(), u"Tallyfold - 1.2.0"_s);
+        QCOMPARE(window->windowTitle(), u"Tallyfold - 1.3.0"_s);
         QCOMPARE(state.IniPath(), dir_->path() + u"/config/Tallyfold/Tallyfold.ini"_s);
         const QString chosen = app_ + u"Книги/"_s;
         QCOMPARE(ReadBytes(state.IniPath()),
@@ -90,7 +90,7 @@ private slots:
         const QString appDir = installed.path() + u"bin/"_s;
         QVERIFY(QDir().mkpath(appDir + u"X11"_s));
         if (marked)
-            WriteBytes(appDir + u"Tallyfold.installed"_s, "Tallyfold 1.2.0\r\n");
+            WriteBytes(appDir + u"Tallyfold.installed"_s, "Tallyfold 1.3.0\r\n");
         else if (!installed.MakeReadOnly())
             QSKIP("the scratch filesystem cannot be made read-only here");
         const QString home = dir_->path() + u"/home/"_s;

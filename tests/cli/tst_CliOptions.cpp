@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(version.exitCode, 0);
         // The GNU form: program, product and version, then copyright and licence.
         const QStringList lines = version.output.split(u'\n');
-        QCOMPARE(lines.first(), u"tallyfold-cli (Tallyfold) 1.2.0"_s);
+        QCOMPARE(lines.first(), u"tallyfold-cli (Tallyfold) 1.3.0"_s);
         QCOMPARE(lines.at(1), u"Copyright (C) 2026 Tallyfold developers"_s);
         QVERIFY(lines.at(2).contains(u"GPLv3+"_s));
         const ParseOutcome help = ParseCommandLine(Args({u"--help"_s}), {});

@@ -73,7 +73,7 @@ as_user() { in_root_as reader XDG_CONFIG_HOME=/home/reader/.config-xdg "$@"; }
 check "tallyfold-cli is on PATH" test "$(as_user sh -c 'command -v tallyfold-cli')" = \
     /usr/bin/tallyfold-cli
 check "tallyfold-cli --version" test "$(as_user tallyfold-cli --version | head -n 1)" = \
-    "tallyfold-cli (Tallyfold) 1.2.0"
+    "tallyfold-cli (Tallyfold) 1.3.0"
 # The autopkgtest of the CLI, as the user.
 cp "$(dirname "$0")/../../debian/tests/cli-book" "$fresh_root/tmp/cli-book"
 check "a book made by the installed CLI" as_user AUTOPKGTEST_TMP=/home/reader sh /tmp/cli-book
@@ -103,7 +103,7 @@ check "tallyfold is no opener of folders in mimeinfo.cache" \
     bash -c "! grep '^inode/directory=.*tallyfold' '$fresh_root/usr/share/applications/mimeinfo.cache'"
 check "tallyfold is on PATH" test "$(as_user sh -c 'command -v tallyfold')" = /usr/bin/tallyfold
 check "tallyfold --version without a display" \
-    test "$(as_user tallyfold --version | head -n 1)" = "tallyfold (Tallyfold) 1.2.0"
+    test "$(as_user tallyfold --version | head -n 1)" = "tallyfold (Tallyfold) 1.3.0"
 echo "the file manager and tallyfold: $((SECONDS - started)) s"
 
 # The window, on a virtual display of this machine that the root reaches

@@ -69,7 +69,7 @@ private slots:
         if (markIsFolder)
             QVERIFY(QDir(app).mkdir(u"Tallyfold.installed"_s));
         else
-            WriteBytes(app + u"Tallyfold.installed"_s, "Tallyfold 1.2.0\r\n");
+            WriteBytes(app + u"Tallyfold.installed"_s, "Tallyfold 1.3.0\r\n");
         if (iniBeside)
             WriteBytes(app + u"Tallyfold.ini"_s, "[General]\r\nrezult=D:\\\r\n");
         const QString appData =

@@ -60,9 +60,11 @@ check "ReadMe.txt: the settings under %APPDATA%" grep -qF '%APPDATA%\Tallyfold\)
 # shellcheck disable=SC1003 # as above
 check "ReadMe.txt: the installed copy's settings under %APPDATA%" \
     grep -qF 'у установленной программы — в %APPDATA%\Tallyfold\' "$app/ReadMe.txt"
-# The licences of the DLLs beside the programs, and Qt's source.
+# The licences of the DLLs beside the programs and of TagLib inside them,
+# and their sources.
 for text in "GNU LESSER GENERAL PUBLIC LICENSE" "Version 3, 29 June 2007" \
     "    qt6-base 6.4.2+dfsg-" "GCC RUNTIME LIBRARY EXCEPTION" \
+    "    taglib 1.13-" "MOZILLA PUBLIC LICENSE" \
     "Files: mingw-w64-libraries/winpthreads/*" "Permission is hereby granted, free of charge"; do
     check "THIRD-PARTY.txt: $text" grep -qF "$text" "$app/THIRD-PARTY.txt"
 done

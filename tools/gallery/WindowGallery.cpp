@@ -109,7 +109,7 @@ int ShowMain(const QString& state, const QString& out)
     QTemporaryDir dir;
     ScratchState(dir);
     frmMain window;
-    window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
+    window.setWindowTitle(u"Tallyfold - 1.3.0"_s);
     window.show();
     if (state == u"main-ready"_s) {
         window.Namep()->setEnabled(true);
@@ -124,7 +124,7 @@ int ShowMain(const QString& state, const QString& out)
     } else {
         window.ButtOpen()->setFocus();
     }
-    WhenUp(u"Tallyfold - 1.2.0"_s, Always, [out](QWidget* shown) {
+    WhenUp(u"Tallyfold - 1.3.0"_s, Always, [out](QWidget* shown) {
         Save(shown, out);
         QApplication::quit();
     });
@@ -151,7 +151,7 @@ int ShowOrder(const QString& out, int count, bool timing)
     QTemporaryDir dir;
     AppState& app = ScratchState(dir);
     frmMain window;
-    window.setWindowTitle(u"Tallyfold - 1.2.0"_s);
+    window.setWindowTitle(u"Tallyfold - 1.3.0"_s);
     window.show();
     OpenBook(window, app, count);
     window.Namet()->setFocus();

@@ -6,7 +6,7 @@
 
 namespace tallyfold {
 
-// In the GNU form: "tallyfold-cli (Tallyfold) 1.2.0", then the copyright and
+// In the GNU form: "tallyfold-cli (Tallyfold) 1.3.0", then the copyright and
 // the licence, one line each, no final line end.
 QString VersionText(const QString& program);
 
