@@ -92,7 +92,7 @@ FRMH::FRMH(QWidget* owner, Shows shows)
         TagsCheck_ = new QCheckBox(u"Порядок по &тегам"_s, this);
         TagsCheck_->setObjectName(u"TagsCheck"_s);
         TagsCheck_->setGeometry(TwipRect(75, 3165, 3600, 300));
-        PaintBackground(TagsCheck_, QColor(0, 128, 0), Qt::white);
+        UseSystemColours(TagsCheck_); // readable as the main window's own
         connect(TagsCheck_, &QCheckBox::toggled, this, [this](bool on) {
             state_->Options.TagOrder = on ? 1 : 0;
             ShowOrder();
@@ -100,7 +100,7 @@ FRMH::FRMH(QWidget* owner, Shows shows)
         RetagCheck_ = new QCheckBox(u"&Исправить теги"_s, this);
         RetagCheck_->setObjectName(u"RetagCheck"_s);
         RetagCheck_->setGeometry(TwipRect(3975, 3165, 3600, 300));
-        PaintBackground(RetagCheck_, QColor(0, 128, 0), Qt::white);
+        UseSystemColours(RetagCheck_);
         RetagCheck_->setToolTip(
             u"Старт запишет в теги каждого файла его номер в книге (1/N … N/N) и уберёт номер диска."_s);
         connect(RetagCheck_, &QCheckBox::toggled, this,

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "TestMain.h"
 #include "core/BookOrder.h"
+#include "windows/Appearance.h"
 #include "windows/FRMH.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace Qt::StringLiterals;
 using namespace tallyfold;
@@ -59,6 +62,24 @@ AppState Listed(const QList<int>& tracks)
     state.SourceFiles.append(QString());
     state.FileCount = std::int32_t(tracks.size());
     return state;
+}
+
+// The strongest contrast between the caption's pixels and the box's own
+// background (its right edge, past the caption), as drawn.
+double CaptionContrast(QCheckBox* box)
+{
+    const QImage drawn = box->grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect caption =
+        box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box) & drawn.rect();
+    const QColor behind = drawn.pixelColor(drawn.width() - 2, drawn.height() / 2);
+    double strongest = 1.0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            strongest = std::max(strongest, ContrastRatio(drawn.pixelColor(x, y), behind));
+    }
+    return strongest;
 }
 
 } // namespace
@@ -135,6 +156,21 @@ private slots:
         QCOMPARE(flag, std::int16_t(1));
         QCOMPARE(back, before);
         QCOMPARE(state.Options.TagOrder, std::int16_t(1)); // kept for Start
+    }
+
+    // The choices' captions stand out from what is drawn behind them.
+    void theCheckBoxesCanBeRead()
+    {
+        AppState state = Listed({1, 2});
+        double tags = 0, retag = 0;
+        When(u"Порядок файлов"_s, AlwaysReady, [&](QWidget* viewer) {
+            tags = CaptionContrast(TagsCheck(viewer));
+            retag = CaptionContrast(viewer->findChild<QCheckBox*>(u"RetagCheck"_s));
+            QTest::keyClick(List(viewer), Qt::Key_Escape);
+        });
+        VEXOrder(state, u"Book7"_s, u"4"_s, u"gkf"_s);
+        QVERIFY2(tags >= 4.5, qPrintable(QString::number(tags)));
+        QVERIFY2(retag >= 4.5, qPrintable(QString::number(retag)));
     }
 
     // Tags that give no order: the choice is not offered, and why is said.
