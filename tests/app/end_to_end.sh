@@ -64,7 +64,7 @@ pid=$!
 
 # First run: the picker lists the program folder; Results is the first entry.
 keys_to "^Первый запуск!" Tab Tab space
-main="^Tallyfold - 1\.2\.0$"
+main="^Tallyfold - 1\.3\.0$"
 wait_for_window "$main" >/dev/null
 
 # The client window's place on the screen, as X, Y, WIDTH and HEIGHT: from

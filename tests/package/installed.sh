@@ -146,7 +146,7 @@ window_checks() {
     # With settings: the main window, and F1 shows the installed help.
     as_user env DISPLAY="$display" tallyfold 2>>"$work/window.log" &
     pid=$!
-    id=$(wait_for "^Tallyfold - 1\.2\.0$") || { stop "$pid"; return 1; }
+    id=$(wait_for "^Tallyfold - 1\.3\.0$") || { stop "$pid"; return 1; }
     for _ in $(seq 50); do
         DISPLAY=$display xdotool windowfocus --sync "$id" key F1 2>/dev/null
         wait_for "^Помощь$" >/dev/null && break

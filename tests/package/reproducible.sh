@@ -42,6 +42,6 @@ for deb in "$first"/build/package/*.deb; do
     check "$name under umask 077 has Debian's permissions" \
         permissions_debian "$second/build/package/$name"
 done
-check "both packages were built" test -f "$first/build/package/tallyfold-cli_1.2.0_amd64.deb" -a \
-    -f "$first/build/package/tallyfold_1.2.0_amd64.deb"
+check "both packages were built" test -f "$first/build/package/tallyfold-cli_1.3.0_amd64.deb" -a \
+    -f "$first/build/package/tallyfold_1.3.0_amd64.deb"
 summary

@@ -58,7 +58,7 @@ icon_of() { xprop -id "$1" _NET_WM_ICON | md5sum; }
     fail "the first run's picker, the only window, is not on the taskbar"
 first_run_icon=$(icon_of "$first_run")
 keys_to "^Первый запуск!" Down Tab Tab space
-main="^Tallyfold - 1\.2\.0$"
+main="^Tallyfold - 1\.3\.0$"
 id=$(wait_for_window "$main")
 [[ "$(icon_of "$id")" == "$first_run_icon" && "$(xprop -id "$id" _NET_WM_ICON)" == *Icon* ]] ||
     fail "the first run's picker has not the main window's icon"

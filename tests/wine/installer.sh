@@ -86,7 +86,7 @@ check "upgrade: the settings move to APPDATA" cmp -s "$work/settings" "$appdata/
 check "install: the Start-menu shortcut" test -f "$shortcut"
 check "install: the shortcut says what Tallyfold does" has_text "$shortcut" "Нумерует mp3-файлы книги"
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
-check "install: Apps & features shows the version" grep -Eq 'DisplayVersion\s+REG_SZ\s+1\.2\.0$' <<<"$entry"
+check "install: Apps & features shows the version" grep -Eq 'DisplayVersion\s+REG_SZ\s+1\.3\.0$' <<<"$entry"
 size=$(sed -n 's/.*EstimatedSize\s*REG_DWORD\s*0x\([0-9a-f]*\)$/\1/p' <<<"$entry")
 check "install: Apps & features shows the size ($((16#${size:-0})) KiB)" \
     test "$((16#${size:-0}))" -gt 10000
