@@ -237,6 +237,10 @@ private slots:
             if (name.endsWith(u'/')) {
                 QVERIFY(QDir().mkpath(folder + name));
             } else if (name.endsWith(u'>')) {
+#if defined(Q_OS_WIN)
+                // QFile::link makes a shortcut there: an ordinary file.
+                QSKIP("a link is made as a shortcut file on Windows");
+#endif
                 name.chop(1);
                 QVERIFY(QFile::link(folder + u"0001.gkf"_s, folder + name));
             } else {
