@@ -7,12 +7,14 @@ sources that Qt and TagLib were built from.
 
 Usage: third-party.py OUT QT_SOURCE_NOTE TAGLIB_SOURCE_NOTE
 """
+import re
 import sys
 
 LGPL = "/usr/share/common-licenses/LGPL-3"
 MPL = "/usr/share/common-licenses/MPL-1.1"
 GCC_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-base/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-common/copyright"
+QT_COPYRIGHT = "/usr/share/doc/libqt6core6/copyright"
 WINPTHREADS = "mingw-w64-libraries/winpthreads/"
 
 
@@ -54,30 +56,46 @@ def paragraphs(text):
     return found
 
 
-def winpthreads_licences():
-    """The winpthreads files' copyrights and their licences' texts."""
-    found = paragraphs(read(MINGW_COPYRIGHT))
+def licences_of(path, wanted):
+    """The copyrights of the files of a machine-readable copyright file that
+    wanted(Files) picks, and the texts of the licences they name."""
+    found = paragraphs(read(path))
     texts = {p["License"].split("\n")[0]: p["License"] for p in found
              if "License" in p and "Files" not in p}
     out, needed = [], []
     for p in found:
         files = p.get("Files", "")
-        # The tests are not in the DLL.
-        if WINPTHREADS not in files or "tests_pthread" in files:
+        if not files or not wanted(files):
             continue
         name, _, own_text = p["License"].partition("\n")
         out.append(f"Files: {files}\nCopyright: {p.get('Copyright', '')}\nLicense: {name}")
         if own_text:
             out.append(own_text)
-        elif name != "public-domain" and name not in needed:
-            needed.append(name)
+            continue
+        # "libjpeg and BSD-3-clause and Zlib": each one's text.
+        for one in re.split(r" and | or ", name):
+            if one not in ("public-domain",) and one not in needed:
+                needed.append(one)
     if not out:
-        fail(f"{MINGW_COPYRIGHT} names no winpthreads files")
+        fail(f"{path} names none of the files looked for")
     for name in needed:
         if name not in texts:
-            fail(f"{MINGW_COPYRIGHT} has no text of the licence {name}")
+            fail(f"{path} has no text of the licence {name}")
         out.append("License: " + texts[name])
     return "\n\n".join(out)
+
+
+def winpthreads_licences():
+    """The winpthreads files' copyrights and their licences' texts (the
+    tests are not in the DLL)."""
+    return licences_of(MINGW_COPYRIGHT,
+                       lambda files: WINPTHREADS in files and "tests_pthread" not in files)
+
+
+def qt_bundled_licences():
+    """The third-party code in Qt's source, which a build of it may compile
+    into the DLLs (zlib, PCRE2, HarfBuzz, FreeType, libpng, libjpeg, …)."""
+    return licences_of(QT_COPYRIGHT, lambda files: files.startswith("src/3rdparty/"))
 
 
 def source_version(note, package):
@@ -121,7 +139,11 @@ Built unmodified from Debian's source package, version:
 (on Debian: apt-get source qt6-base={version}) by
 scripts/build-qt-mingw.sh of Tallyfold's source, which names every option
 it was configured with. You may replace these DLLs with your own build of
-the same Qt version.
+the same Qt version. The third-party code in Qt's source, parts of which
+are built into these DLLs, is under these terms (from Debian's copyright
+file of the same source):
+
+{qt_bundled_licences()}
 
 tallyfold.exe, tallyfold-cli.exe: TagLib
 ----------------------------------------

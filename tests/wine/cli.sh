@@ -60,11 +60,11 @@ check "ReadMe.txt: the settings under %APPDATA%" grep -qF '%APPDATA%\Tallyfold\)
 # shellcheck disable=SC1003 # as above
 check "ReadMe.txt: the installed copy's settings under %APPDATA%" \
     grep -qF 'у установленной программы — в %APPDATA%\Tallyfold\' "$app/ReadMe.txt"
-# The licences of the DLLs beside the programs and of TagLib inside them,
-# and their sources.
+# The licences of the DLLs beside the programs (with the third-party code
+# inside Qt's) and of TagLib inside them, and their sources.
 for text in "GNU LESSER GENERAL PUBLIC LICENSE" "Version 3, 29 June 2007" \
     "    qt6-base 6.4.2+dfsg-" "GCC RUNTIME LIBRARY EXCEPTION" \
-    "    taglib 1.13-" "MOZILLA PUBLIC LICENSE" \
+    "    taglib 1.13-" "MOZILLA PUBLIC LICENSE" "Files: src/3rdparty/pcre2/src/*" \
     "Files: mingw-w64-libraries/winpthreads/*" "Permission is hereby granted, free of charge"; do
     check "THIRD-PARTY.txt: $text" grep -qF "$text" "$app/THIRD-PARTY.txt"
 done
