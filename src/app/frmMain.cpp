@@ -140,7 +140,8 @@ void frmMain::OpenFolder(const QString& folder)
         state_.SourceFiles = QStringList{QString(), QString()};
     state_.SourceListing = listed.value;
     state_.FileCount = std::int32_t(state_.SourceFiles.size() - 1);
-    ReadSourceTags(state_);
+    // Only F2 shows or follows the tags: it reads them, once per listing.
+    state_.SourceTags.clear();
     // The audio left out comes first, right under the count it is not in.
     QStringList noteLines{texts::OtherAudioNote(listed.value), texts::ListingNotes(listed.value)};
     noteLines.removeAll(QString());
@@ -439,6 +440,8 @@ void frmMain::ShowOrder()
         return;
     if (!PassesStartVerdicts(FocusOnlyRefusal::Explained))
         return;
+    if (state_.SourceTags.size() != state_.FileCount)
+        ReadSourceTags(state_);
     VEXOrder(state_, Namet_->text(), Numet_->text(), Vext_->text());
 }
 
